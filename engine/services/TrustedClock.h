@@ -1,0 +1,36 @@
+// Wall-clock time the player cannot wind back: it never reads earlier than the
+// latest time it has seen (kept in the save), and within a process it advances
+// by the monotonic clock, so turning the device clock back does not re-open a
+// daily reward.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/DateTime.h"
+
+namespace engine {
+
+class ObscuredStore;
+
+class TrustedClock {
+public:
+    // Where the device's own time comes from: seconds since 1970 (UTC) and the
+    // local zone's offset in seconds. Tests install a controllable source.
+    struct Source {
+        std::function<std::int64_t()> utcSeconds;
+        std::function<std::int64_t()> localOffsetSeconds;
+        std::function<std::int64_t()> monotonicMilliseconds;
+    };
+
+    // Binds the clock to the store that keeps its high-water mark (Prefs'
+    // store by default) and to a time source (the device by default).
+    static void SetStore(ObscuredStore* store);
+    static void SetSource(Source source);
+
+    static DateTime NowUtc();
+    static DateTime NowLocal();
+    static DateTime TodayLocal() { return NowLocal().Date(); }
+};
+
+}  // namespace engine

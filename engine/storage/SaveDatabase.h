@@ -1,0 +1,56 @@
+// The player's save: one SQLite database in the data directory holding the
+// obscured store (sealed values) and the plain store. Opening never crashes
+// the game: a damaged file is moved aside and a fresh save is started.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/storage/ObscuredStore.h"
+#include "engine/storage/PlainStore.h"
+
+namespace engine {
+
+class SaveDatabase {
+public:
+    // Opens (or creates) `dataDir`/save.db and the sealing key `dataDir`/save.key
+    // (created with owner-only permissions on first start). A database that is
+    // not SQLite or cannot be read is renamed to save.db.damaged-<UTC timestamp>
+    // and a fresh one is created; the log says so. Returns null only when not
+    // even a fresh database can be created (the log says why).
+    static std::unique_ptr<SaveDatabase> Open(const std::filesystem::path& dataDir);
+
+    // A database in memory with a random key: for tests and for runs that
+    // must not touch the player's save.
+    static std::unique_ptr<SaveDatabase> OpenInMemory();
+
+    ~SaveDatabase();
+    SaveDatabase(const SaveDatabase&) = delete;
+    SaveDatabase& operator=(const SaveDatabase&) = delete;
+
+    ObscuredStore& Obscured();
+    PlainStore& Plain();
+
+    [[nodiscard]] const std::filesystem::path& Path() const;
+
+    struct Impl;
+
+private:
+    explicit SaveDatabase(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+// Class-wide access to the save the app installed. When none is installed
+// (unit tests), the first use opens an in-memory database. Process::Reset()
+// drops it.
+class Prefs {
+public:
+    // Borrows `database`; the caller keeps it alive until Uninstall or Reset.
+    static void Install(SaveDatabase* database);
+    static void Uninstall();
+    static SaveDatabase& Database();
+    static ObscuredStore& Obscured() { return Database().Obscured(); }
+    static PlainStore& Plain() { return Database().Plain(); }
+};
+
+}  // namespace engine
