@@ -1,4 +1,138 @@
+// The lanesplit command line: global options, the subcommands and their exit
+// codes. A bad command line is one line on stderr and exit code 2.
 #include "app/Cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/Commands.h"
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/services/Settings.h"
+
 namespace app {
-int RunCli(int, char**) { return 0; }
+namespace {
+
+constexpr int ExitUsage = 2;
+
+// One line, whatever CLI11's message holds.
+int UsageError(const std::string& message) {
+    std::string line = message;
+    for (char& c : line) {
+        if (c == '\n') c = ' ';
+    }
+    std::cerr << "lanesplit: " << line << " (see lanesplit --help)\n";
+    return ExitUsage;
 }
+
+// Reads the settings file and the --set overrides; false after reporting a usage error.
+bool LoadSettings(const GlobalOptions& options, int& exitCode) {
+    auto& settings = engine::Settings::Current();
+    std::string error;
+    if (auto path = ResolveConfigPath(options)) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(*path, ec)) {
+            exitCode = UsageError("--config: no such file: " + path->string());
+            return false;
+        }
+        if (!settings.LoadFile(*path, error)) {
+            exitCode = UsageError("--config: " + error);
+            return false;
+        }
+    } else {
+        engine::Log::Debug("settings: no config/lanesplit.toml found; using built-in defaults");
+    }
+    for (const auto& assignment : options.settings) {
+        if (!settings.Override(assignment, error)) {
+            exitCode = UsageError("--set: " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+    CLI::App cli{"Lanesplit: ride a motorbike through four-lane traffic.", "lanesplit"};
+    cli.fallthrough();
+    cli.set_version_flag("--version", std::string("lanesplit ") + LANESPLIT_VERSION);
+
+    GlobalOptions options;
+    cli.add_option("--data-dir", options.dataDir, "Folder of the save and other player files")
+        ->type_name("DIR");
+    cli.add_option("--config", options.configPath, "Deployment settings (TOML)")->type_name("FILE");
+    cli.add_option("--set", options.settings, "Override a setting, e.g. --set net.host=https://h")
+        ->type_name("KEY=VALUE")
+        ->allow_extra_args(false)
+        ->check([](const std::string& value) -> std::string {
+            const auto eq = value.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                return "expected KEY=VALUE, got '" + value + "'";
+            }
+            return {};
+        });
+    cli.add_option("--log-level", options.logLevel, "debug, info, warning, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
+    cli.add_flag("--headless", options.headless, "No window and no audio: fixed 1/60 s steps");
+    cli.add_option("--frames", options.frames, "Quit after this many frames")
+        ->check(CLI::PositiveNumber);
+
+    auto* ride = cli.add_subcommand("ride", "Start straight into a ride");
+    auto* save = cli.add_subcommand("save", "Show, back up or restore the save");
+    save->require_subcommand(1);
+    auto* savePath = save->add_subcommand("path", "Print where the save is kept");
+    std::string exportFile;
+    auto* saveExport = save->add_subcommand("export", "Write every saved value to a JSON file");
+    saveExport->add_option("FILE", exportFile, "Target file ('-' for standard output)")->required();
+    std::string importFile;
+    auto* saveImport = save->add_subcommand("import", "Replace the save with a JSON backup");
+    saveImport->add_option("FILE", importFile, "Backup made by 'save export'")
+        ->required()
+        ->check(CLI::ExistingFile);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        std::cout << cli.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << cli.version() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        // Name the subcommand whose arguments were wrong: "save: A subcommand is required".
+        std::string where;
+        for (const CLI::App* sub = &cli; sub != nullptr;) {
+            const CLI::App* next = nullptr;
+            for (const CLI::App* child : sub->get_subcommands()) {
+                if (child->parsed()) next = child;
+            }
+            if (next != nullptr) where += next->get_name() + " ";
+            sub = next;
+        }
+        if (!where.empty()) where.back() = ':';
+        return UsageError(where.empty() ? e.what() : where + " " + e.what());
+    }
+
+    engine::LogLevel level = engine::LogLevel::Info;
+    engine::Log::ParseLevel(options.logLevel, level);
+    engine::Log::SetLevel(level);
+
+    int exitCode = 0;
+    if (!LoadSettings(options, exitCode)) {
+        return exitCode;
+    }
+
+    if (*savePath) return SavePath(options);
+    if (*saveExport) return SaveExport(options, exportFile);
+    if (*saveImport) return SaveImport(options, importFile);
+    if (*ride) return Ride(options);
+    return Play(options);
+}
+
+}  // namespace app

@@ -1,0 +1,316 @@
+// Deployment settings on toml++: loading with one-line errors, --set
+// overrides, typed reads, and the process's current settings.
+#include "engine/services/Settings.h"
+
+#include <toml++/toml.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Process.h"
+
+namespace engine {
+
+struct Settings::Data {
+    toml::table root;
+};
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// Bare TOML key words only: letters, digits, '_' and '-'.
+bool IsBareKeyPart(std::string_view part) {
+    if (part.empty()) {
+        return false;
+    }
+    for (char c : part) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> SplitKey(std::string_view key) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto dot = key.find('.', start);
+        parts.emplace_back(key.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (dot == std::string_view::npos) {
+            return parts;
+        }
+        start = dot + 1;
+    }
+}
+
+bool Parse(std::string_view text, std::string_view sourceName, toml::table& out,
+           std::string& error) {
+    try {
+        out = toml::parse(text, sourceName);
+        return true;
+    } catch (const toml::parse_error& e) {
+        const auto& begin = e.source().begin;
+        error = fmt::format("{}:{}:{}: {}", sourceName, begin.line, begin.column, e.description());
+        return false;
+    }
+}
+
+// The value part of an override as a TOML node, or the text itself as a string.
+toml::table ParseOverrideValue(std::string_view text) {
+    toml::table parsed;
+    std::string ignored;
+    const bool isValue = Parse("v = " + std::string(text), "--set", parsed, ignored) &&
+                         parsed.size() == 1 && parsed.contains("v") && !parsed["v"].is_date() &&
+                         !parsed["v"].is_time() && !parsed["v"].is_date_time();
+    if (isValue) {
+        return parsed;
+    }
+    toml::table asText;
+    asText.insert_or_assign("v", std::string(text));
+    return asText;
+}
+
+std::string_view TypeName(const toml::node& node) {
+    switch (node.type()) {
+        case toml::node_type::table:
+            return "a table";
+        case toml::node_type::array:
+            return "an array";
+        case toml::node_type::string:
+            return "a string";
+        case toml::node_type::integer:
+            return "an integer";
+        case toml::node_type::floating_point:
+            return "a float";
+        case toml::node_type::boolean:
+            return "a boolean";
+        default:
+            return "a date or time";
+    }
+}
+
+void ResetCurrent() {
+    Settings::Current().Clear();
+}
+
+}  // namespace
+
+LANESPLIT_REGISTER_RESET(Settings, &ResetCurrent);
+
+Settings::Settings() : _data(std::make_unique<Data>()) {}
+Settings::~Settings() = default;
+Settings::Settings(Settings&&) noexcept = default;
+Settings& Settings::operator=(Settings&&) noexcept = default;
+
+Settings& Settings::Current() {
+    static Settings current;
+    return current;
+}
+
+bool Settings::LoadFile(const std::filesystem::path& path, std::string& error) {
+    // A folder opens as an empty stream on Linux: it must not load as empty settings.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = fmt::format("cannot read {}: it is a folder", path.string());
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("cannot read {}: {}", path.string(), std::strerror(errno));
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = fmt::format("cannot read {}: {}", path.string(), std::strerror(errno));
+        return false;
+    }
+    return LoadString(text.str(), error, path.string());
+}
+
+bool Settings::LoadString(std::string_view text, std::string& error, std::string_view sourceName) {
+    toml::table parsed;
+    if (!Parse(text, sourceName, parsed, error)) {
+        return false;
+    }
+    _data->root = std::move(parsed);
+    _warnedKeys.clear();
+    return true;
+}
+
+bool Settings::Override(std::string_view assignment, std::string& error) {
+    const auto eq = assignment.find('=');
+    if (eq == std::string_view::npos) {
+        error = fmt::format("expected key=value, got '{}'", assignment);
+        return false;
+    }
+    const std::string_view key = Trim(assignment.substr(0, eq));
+    if (key.empty()) {
+        error = fmt::format("empty key in '{}'", assignment);
+        return false;
+    }
+    const std::vector<std::string> parts = SplitKey(key);
+    for (const auto& part : parts) {
+        if (!IsBareKeyPart(part)) {
+            error = fmt::format("bad key '{}' in '{}': use dotted words of letters, digits, _ or -",
+                                key, assignment);
+            return false;
+        }
+    }
+
+    // Check the whole path before creating anything, so a failure changes nothing.
+    const toml::table* walk = &_data->root;
+    std::string prefix;
+    for (std::size_t i = 0; i + 1 < parts.size() && walk != nullptr; ++i) {
+        prefix += (i == 0 ? "" : ".") + parts[i];
+        const toml::node* next = walk->get(parts[i]);
+        if (next != nullptr && !next->is_table()) {
+            error = fmt::format("cannot set '{}': '{}' is {}, not a table", key, prefix,
+                                TypeName(*next));
+            return false;
+        }
+        walk = next != nullptr ? next->as_table() : nullptr;
+    }
+
+    toml::table* table = &_data->root;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        auto [it, inserted] = table->emplace<toml::table>(parts[i]);
+        table = it->second.as_table();
+    }
+    toml::table value = ParseOverrideValue(Trim(assignment.substr(eq + 1)));
+    value.get("v")->visit(
+        [&](auto&& node) { table->insert_or_assign(parts.back(), std::move(node)); });
+    _warnedKeys.clear();
+    return true;
+}
+
+bool Settings::WarnOnce(std::string_view key) const {
+    if (_warnedKeys.find(key) != _warnedKeys.end()) {
+        return false;
+    }
+    _warnedKeys.emplace(key);
+    return true;
+}
+
+namespace {
+
+template <typename T>
+void WarnWrongType(std::string_view key, const toml::node& node, std::string_view expected,
+                   const T& defaultValue) {
+    Log::Warning("settings: {} is {}, expected {}; using the default {}", key, TypeName(node),
+                 expected, defaultValue);
+}
+
+}  // namespace
+
+std::string Settings::GetString(std::string_view key, std::string_view defaultValue) const {
+    const toml::node* node = _data->root.at_path(key).node();
+    if (node == nullptr) {
+        return std::string(defaultValue);
+    }
+    if (const auto* text = node->as_string()) {
+        return text->get();
+    }
+    if (WarnOnce(key)) {
+        WarnWrongType(key, *node, "a string", fmt::format("\"{}\"", defaultValue));
+    }
+    return std::string(defaultValue);
+}
+
+std::int64_t Settings::GetInt(std::string_view key, std::int64_t defaultValue) const {
+    const toml::node* node = _data->root.at_path(key).node();
+    if (node == nullptr) {
+        return defaultValue;
+    }
+    if (const auto* number = node->as_integer()) {
+        return number->get();
+    }
+    if (WarnOnce(key)) {
+        WarnWrongType(key, *node, "an integer", defaultValue);
+    }
+    return defaultValue;
+}
+
+double Settings::GetDouble(std::string_view key, double defaultValue) const {
+    const toml::node* node = _data->root.at_path(key).node();
+    if (node == nullptr) {
+        return defaultValue;
+    }
+    if (const auto* number = node->as_floating_point()) {
+        return number->get();
+    }
+    if (const auto* number = node->as_integer()) {
+        return static_cast<double>(number->get());
+    }
+    if (WarnOnce(key)) {
+        WarnWrongType(key, *node, "a number", defaultValue);
+    }
+    return defaultValue;
+}
+
+bool Settings::GetBool(std::string_view key, bool defaultValue) const {
+    const toml::node* node = _data->root.at_path(key).node();
+    if (node == nullptr) {
+        return defaultValue;
+    }
+    if (const auto* flag = node->as_boolean()) {
+        return flag->get();
+    }
+    if (WarnOnce(key)) {
+        WarnWrongType(key, *node, "true or false", defaultValue);
+    }
+    return defaultValue;
+}
+
+std::vector<std::string> Settings::GetStringList(
+    std::string_view key, const std::vector<std::string>& defaultValue) const {
+    const toml::node* node = _data->root.at_path(key).node();
+    if (node == nullptr) {
+        return defaultValue;
+    }
+    const toml::array* array = node->as_array();
+    if (array != nullptr && array->is_homogeneous(toml::node_type::string)) {
+        std::vector<std::string> list;
+        list.reserve(array->size());
+        for (const auto& element : *array) {
+            list.push_back(element.as_string()->get());
+        }
+        return list;
+    }
+    if (array != nullptr && array->empty()) {
+        return {};
+    }
+    if (WarnOnce(key)) {
+        Log::Warning("settings: {} is {}, expected a list of strings; using the default ({} items)",
+                     key, array != nullptr ? "a mixed array" : TypeName(*node),
+                     defaultValue.size());
+    }
+    return defaultValue;
+}
+
+bool Settings::Has(std::string_view key) const {
+    return _data->root.at_path(key).node() != nullptr;
+}
+
+void Settings::Clear() {
+    _data->root.clear();
+    _warnedKeys.clear();
+}
+
+}  // namespace engine
