@@ -15,7 +15,14 @@
 
 namespace engine {
 
-enum class ValueType : std::uint8_t { Int32 = 1, Int64 = 2, Float = 3, Bool = 4, String = 5, Int32List = 6 };
+enum class ValueType : std::uint8_t {
+    Int32 = 1,
+    Int64 = 2,
+    Float = 3,
+    Bool = 4,
+    String = 5,
+    Int32List = 6
+};
 
 // Outcome of a read that distinguishes absence from a store error.
 enum class ReadStatus { Found, Absent, Failed };

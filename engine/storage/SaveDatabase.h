@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/storage/ObscuredStore.h"
 #include "engine/storage/PlainStore.h"
@@ -19,6 +20,10 @@ public:
     // and a fresh one is created; the log says so. Returns null only when not
     // even a fresh database can be created (the log says why).
     static std::unique_ptr<SaveDatabase> Open(const std::filesystem::path& dataDir);
+    // The same through a named SQLite VFS (tests register one that fails
+    // writes on cue); an empty name means the default VFS.
+    static std::unique_ptr<SaveDatabase> Open(const std::filesystem::path& dataDir,
+                                              const std::string& vfsName);
 
     // A database in memory with a random key: for tests and for runs that
     // must not touch the player's save.
@@ -31,6 +36,7 @@ public:
     ObscuredStore& Obscured();
     PlainStore& Plain();
 
+    // The database file; empty for a database in memory.
     [[nodiscard]] const std::filesystem::path& Path() const;
 
     struct Impl;
@@ -51,6 +57,13 @@ public:
     static SaveDatabase& Database();
     static ObscuredStore& Obscured() { return Database().Obscured(); }
     static PlainStore& Plain() { return Database().Plain(); }
+
+    // Drops the installed and the in-memory database; Process::Reset() calls it.
+    static void ResetState();
+
+private:
+    static SaveDatabase* _installed;
+    static std::unique_ptr<SaveDatabase> _inMemory;
 };
 
 }  // namespace engine

@@ -1,0 +1,466 @@
+// Opening the player's save: the SQLite file (WAL, synchronous=FULL), its
+// schema, the sealing key beside it, and the recovery that moves a damaged
+// file aside instead of crashing or overwriting it. Also the class-wide Prefs.
+//
+// [Section] Moving damaged files aside
+// [Section] Opening and checking the database
+// [Section] SaveDatabase
+// [Section] Prefs
+#include "engine/storage/SaveDatabase.h"
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <optional>
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Process.h"
+#include "engine/storage/SealingKeyFile.h"
+#include "engine/storage/SqliteStatement.h"
+#include "engine/storage/SqliteStores.h"
+
+namespace engine {
+
+struct SaveDatabase::Impl {
+    sqlite3* db = nullptr;
+    std::filesystem::path path;
+    std::unique_ptr<SqliteObscuredStore> obscured;
+    std::unique_ptr<SqlitePlainStore> plain;
+
+    ~Impl() {
+        // Statements first: a connection with live statements does not close.
+        obscured.reset();
+        plain.reset();
+        sqlite3_close(db);
+    }
+};
+
+namespace {
+
+constexpr const char* DatabaseFileName = "save.db";
+constexpr const char* KeyFileName = "save.key";
+// "LNSP": marks the file as this game's save.
+constexpr std::int64_t ApplicationId = 0x4C4E5350;
+constexpr std::int64_t SchemaVersion = 1;
+// How long to wait for another process (a second copy of the game, the save
+// command line) that holds the write lock, in milliseconds.
+constexpr int BusyTimeoutMs = 2000;
+// SQLite's own companions of a database file, moved together with it.
+constexpr const char* CompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// [Section] Moving damaged files aside
+
+// "20250307T180509Z", from the device clock: only names a file.
+std::string UtcStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::int64_t seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    const DateTime t = DateTime::FromSecondsSinceEpoch(seconds);
+    return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", t.year, t.month, t.day, t.hour, t.minute,
+                       t.second);
+}
+
+bool PathTaken(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+// Renames `path` (and SQLite's companion files of it) to
+// <name>.damaged-<stamp>, adding -2, -3 ... if that name is taken, so an
+// earlier damaged copy is never overwritten. Nothing on failure.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                               bool withCompanions) {
+    const std::string base = path.string() + ".damaged-" + UtcStamp();
+    std::filesystem::path target = base;
+    for (int n = 2; PathTaken(target) || (withCompanions && PathTaken(target.string() + "-wal"));
+         ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(path, target, ec);
+    if (ec) {
+        Log::Error("save: could not move {} aside ({})", path.string(), ec.message());
+        return std::nullopt;
+    }
+    if (withCompanions) {
+        for (const char* suffix : CompanionSuffixes) {
+            const std::filesystem::path companion = path.string() + suffix;
+            if (PathTaken(companion)) {
+                std::filesystem::rename(companion, target.string() + suffix, ec);
+                if (ec) {
+                    Log::Error("save: could not move {} aside ({})", companion.string(),
+                               ec.message());
+                }
+            }
+        }
+    }
+    SyncFolder(path.parent_path());
+    return target;
+}
+
+// [Section] Opening and checking the database
+
+enum class OpenOutcome { Opened, Damaged, Failed };
+
+struct OpenAttempt {
+    OpenOutcome outcome = OpenOutcome::Failed;
+    sqlite3* db = nullptr;
+    std::string detail;
+};
+
+// First column of the first row of a pragma or query as text; nothing on error.
+std::optional<std::string> QueryText(sqlite3* db, std::string_view sql, int& rc) {
+    SqliteStatement statement(db, sql);
+    if (!statement.Valid()) {
+        rc = sqlite3_errcode(db);
+        return std::nullopt;
+    }
+    rc = statement.Step();
+    if (rc == SQLITE_ROW) {
+        std::string text(statement.ColumnText(0));
+        rc = SQLITE_OK;
+        return text;
+    }
+    if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+        return std::string();
+    }
+    return std::nullopt;
+}
+
+bool CreateSchema(sqlite3* db) {
+    const std::string sql = fmt::format(
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS obscured_values (key TEXT PRIMARY KEY NOT NULL, type INTEGER "
+        "NOT NULL, "
+        "nonce BLOB NOT NULL, sealed BLOB NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS plain_values (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
+        "NULL);"
+        "PRAGMA application_id = {};"
+        "PRAGMA user_version = {};"
+        "COMMIT;",
+        ApplicationId, SchemaVersion);
+    if (ExecuteSql(db, sql.c_str()) != SQLITE_OK) {
+        ExecuteSql(db, "ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+// The column names of `table` in order, joined by commas.
+std::string ColumnsOf(sqlite3* db, std::string_view table) {
+    SqliteStatement statement(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    if (!statement.Valid()) {
+        return {};
+    }
+    statement.BindText(1, table);
+    std::string columns;
+    while (statement.Step() == SQLITE_ROW) {
+        if (!columns.empty()) {
+            columns += ',';
+        }
+        columns += statement.ColumnText(0);
+    }
+    return columns;
+}
+
+// Our own save has exactly our two tables (and their key indexes) with the
+// expected columns; anything else is another program's database.
+bool SchemaIsOurs(sqlite3* db) {
+    SqliteStatement objects(db, "SELECT type, name FROM sqlite_schema");
+    if (!objects.Valid()) {
+        return false;
+    }
+    int tables = 0;
+    while (objects.Step() == SQLITE_ROW) {
+        const std::string_view type = objects.ColumnText(0);
+        const std::string_view name = objects.ColumnText(1);
+        if (type == "table" && (name == "obscured_values" || name == "plain_values")) {
+            ++tables;
+        } else if (!(type == "index" && name.starts_with("sqlite_autoindex_"))) {
+            return false;
+        }
+    }
+    return tables == 2 && ColumnsOf(db, "obscured_values") == "key,type,nonce,sealed" &&
+           ColumnsOf(db, "plain_values") == "key,value";
+}
+
+// Sets the connection up and checks the file. Damaged: the file exists but is
+// unusable as our save (move it aside). Failed: nothing is wrong with the file
+// that moving it would cure (no folder, in use by another process).
+OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsName) {
+    OpenAttempt attempt;
+    const bool existed = PathTaken(path);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &attempt.db, flags,
+                             vfsName.empty() ? nullptr : vfsName.c_str());
+    auto fail = [&](std::string detail) {
+        const int code = attempt.db != nullptr ? sqlite3_extended_errcode(attempt.db) : rc;
+        const int primary = code & 0xFF;
+        const bool transient =
+            primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+        attempt.outcome = existed && !transient ? OpenOutcome::Damaged : OpenOutcome::Failed;
+        attempt.detail = std::move(detail);
+        sqlite3_close(attempt.db);
+        attempt.db = nullptr;
+        return std::move(attempt);
+    };
+    if (rc != SQLITE_OK) {
+        return fail(attempt.db != nullptr ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc));
+    }
+    sqlite3_extended_result_codes(attempt.db, 1);
+    sqlite3_busy_timeout(attempt.db, BusyTimeoutMs);
+    // The file is outside input: no schema-defined functions or triggers get
+    // to run with our rights, and no writes that could corrupt it on purpose.
+    sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+
+    // Until the file has passed its checks, closing must not checkpoint the
+    // log into it nor delete the log: a damaged save is kept as it was found.
+    sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::optional<std::string> check = QueryText(attempt.db, "PRAGMA quick_check", rc);
+    if (!check) {
+        return fail(sqlite3_errmsg(attempt.db));
+    }
+    if (*check != "ok") {
+        return fail("it fails its integrity check: " + *check);
+    }
+    std::optional<std::string> applicationId = QueryText(attempt.db, "PRAGMA application_id", rc);
+    std::optional<std::string> version = QueryText(attempt.db, "PRAGMA user_version", rc);
+    std::optional<std::string> objectCount =
+        QueryText(attempt.db, "SELECT count(*) FROM sqlite_schema", rc);
+    if (!applicationId || !version || !objectCount) {
+        return fail(sqlite3_errmsg(attempt.db));
+    }
+    const bool fresh = *applicationId == "0" && *objectCount == "0";
+    if (!fresh) {
+        if (*applicationId != std::to_string(ApplicationId)) {
+            return fail("it is another program's database");
+        }
+        if (*version != std::to_string(SchemaVersion)) {
+            return fail("it has save layout " + *version + ", this version of the game reads layout " +
+                        std::to_string(SchemaVersion));
+        }
+        if (!SchemaIsOurs(attempt.db)) {
+            return fail("its tables are not the save's");
+        }
+    }
+
+    std::optional<std::string> mode = QueryText(attempt.db, "PRAGMA journal_mode = WAL", rc);
+    if (!mode) {
+        return fail(sqlite3_errmsg(attempt.db));
+    }
+    if (*mode != "wal") {
+        return fail("it cannot use a write-ahead log (journal mode " + *mode + ")");
+    }
+    // FULL: each commit syncs the log, so a power cut loses no confirmed write.
+    if (ExecuteSql(attempt.db, "PRAGMA synchronous = FULL") != SQLITE_OK) {
+        return fail(sqlite3_errmsg(attempt.db));
+    }
+    if (fresh && !CreateSchema(attempt.db)) {
+        return fail(std::string("its tables could not be created: ") + sqlite3_errmsg(attempt.db));
+    }
+    sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    attempt.outcome = OpenOutcome::Opened;
+    return attempt;
+}
+
+// Opens the save, moving a damaged file aside once and starting afresh.
+sqlite3* OpenOrRecover(const std::filesystem::path& path, const std::string& vfsName) {
+    for (int round = 0; round < 2; ++round) {
+        OpenAttempt attempt = TryOpen(path, vfsName);
+        if (attempt.outcome == OpenOutcome::Opened) {
+            return attempt.db;
+        }
+        if (attempt.outcome == OpenOutcome::Failed || round == 1) {
+            Log::Error("save: could not open {} ({})", path.string(), attempt.detail);
+            return nullptr;
+        }
+        const std::optional<std::filesystem::path> moved = MoveAside(path, true);
+        if (!moved) {
+            Log::Error(
+                "save: {} cannot be read ({}) and could not be moved aside; not starting a fresh "
+                "save "
+                "over it",
+                path.string(), attempt.detail);
+            return nullptr;
+        }
+        Log::Warning("save: {} cannot be read ({}); moved it to {} and started a fresh save",
+                     path.string(), attempt.detail, moved->filename().string());
+    }
+    return nullptr;
+}
+
+bool HasSealedValues(sqlite3* db) {
+    int rc = SQLITE_OK;
+    const std::optional<std::string> any =
+        QueryText(db, "SELECT EXISTS (SELECT 1 FROM obscured_values)", rc);
+    return !any || *any != "0";
+}
+
+bool InitialiseSodium() {
+    if (sodium_init() < 0) {
+        Log::Error("save: the sealing library could not start");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// [Section] SaveDatabase
+
+SaveDatabase::SaveDatabase(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+SaveDatabase::~SaveDatabase() = default;
+
+ObscuredStore& SaveDatabase::Obscured() {
+    return *_impl->obscured;
+}
+
+PlainStore& SaveDatabase::Plain() {
+    return *_impl->plain;
+}
+
+const std::filesystem::path& SaveDatabase::Path() const {
+    return _impl->path;
+}
+
+std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& dataDir) {
+    return Open(dataDir, {});
+}
+
+std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& dataDir,
+                                                 const std::string& vfsName) {
+    if (!InitialiseSodium()) {
+        return nullptr;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        Log::Error("save: could not create the data folder {} ({})", dataDir.string(),
+                   ec.message());
+        return nullptr;
+    }
+    const std::filesystem::path databasePath = dataDir / DatabaseFileName;
+    const std::filesystem::path keyPath = dataDir / KeyFileName;
+
+    KeyFileRead keyFile = ReadKeyFile(keyPath);
+    if (keyFile.state == KeyFileState::Damaged) {
+        // Never overwritten: a key that reads wrongly today may be recoverable.
+        const std::optional<std::filesystem::path> moved = MoveAside(keyPath, false);
+        if (!moved) {
+            Log::Error("save: {} {} and could not be moved aside; not replacing it",
+                       keyPath.string(), keyFile.problem);
+            return nullptr;
+        }
+        Log::Warning("save: {} {}; moved it to {} and started a fresh save", keyPath.string(),
+                     keyFile.problem, moved->filename().string());
+    }
+
+    sqlite3* db = OpenOrRecover(databasePath, vfsName);
+    if (db == nullptr) {
+        return nullptr;
+    }
+    if (keyFile.state != KeyFileState::Loaded && HasSealedValues(db)) {
+        // Values sealed under a lost key can never be opened; keep the file
+        // with the old key rather than mixing it with values under a new one.
+        sqlite3_close(db);
+        const std::optional<std::filesystem::path> moved = MoveAside(databasePath, true);
+        if (!moved) {
+            return nullptr;
+        }
+        Log::Warning(
+            "save: {} holds values sealed with a key that is {}; moved it to {} and started a "
+            "fresh save",
+            databasePath.string(), keyFile.state == KeyFileState::Missing ? "missing" : "damaged",
+            moved->filename().string());
+        db = OpenOrRecover(databasePath, vfsName);
+        if (db == nullptr) {
+            return nullptr;
+        }
+    }
+    if (keyFile.state != KeyFileState::Loaded) {
+        std::string error;
+        if (!CreateKeyFile(keyPath, keyFile.key, error)) {
+            // Another copy of the game may have made it a moment ago.
+            keyFile = ReadKeyFile(keyPath);
+            if (keyFile.state != KeyFileState::Loaded) {
+                Log::Error("save: {}", error);
+                sqlite3_close(db);
+                return nullptr;
+            }
+        } else {
+            Log::Info("save: created a new sealing key {}", keyPath.string());
+        }
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->db = db;
+    impl->path = databasePath;
+    impl->obscured = std::make_unique<SqliteObscuredStore>(db, keyFile.key);
+    impl->plain = std::make_unique<SqlitePlainStore>(db);
+    sodium_memzero(keyFile.key.data(), keyFile.key.size());
+    return std::unique_ptr<SaveDatabase>(new SaveDatabase(std::move(impl)));
+}
+
+std::unique_ptr<SaveDatabase> SaveDatabase::OpenInMemory() {
+    if (!InitialiseSodium()) {
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        !CreateSchema(db)) {
+        Log::Error("save: could not create a database in memory ({})", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    SealingKey key = RandomSealingKey();
+    auto impl = std::make_unique<Impl>();
+    impl->db = db;
+    impl->obscured = std::make_unique<SqliteObscuredStore>(db, key);
+    impl->plain = std::make_unique<SqlitePlainStore>(db);
+    sodium_memzero(key.data(), key.size());
+    return std::unique_ptr<SaveDatabase>(new SaveDatabase(std::move(impl)));
+}
+
+// [Section] Prefs
+
+SaveDatabase* Prefs::_installed = nullptr;
+std::unique_ptr<SaveDatabase> Prefs::_inMemory;
+
+void Prefs::Install(SaveDatabase* database) {
+    _installed = database;
+    _inMemory.reset();
+}
+
+void Prefs::Uninstall() {
+    _installed = nullptr;
+}
+
+SaveDatabase& Prefs::Database() {
+    if (_installed != nullptr) {
+        return *_installed;
+    }
+    if (!_inMemory) {
+        _inMemory = SaveDatabase::OpenInMemory();
+    }
+    return *_inMemory;
+}
+
+void Prefs::ResetState() {
+    _installed = nullptr;
+    _inMemory.reset();
+}
+
+LANESPLIT_REGISTER_RESET(Prefs, &Prefs::ResetState);
+
+}  // namespace engine
