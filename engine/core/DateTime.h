@@ -32,7 +32,9 @@ struct DateTime {
 
     [[nodiscard]] DateTime Date() const { return {year, month, day, 0, 0, 0}; }
     [[nodiscard]] DateTime AddSeconds(std::int64_t seconds) const;
-    [[nodiscard]] DateTime AddDays(int days) const { return AddSeconds(std::int64_t{days} * 86400); }
+    [[nodiscard]] DateTime AddDays(int days) const {
+        return AddSeconds(std::int64_t{days} * 86400);
+    }
 
     [[nodiscard]] std::string DateText() const;      // "03/07/2025"
     [[nodiscard]] std::string DateTimeText() const;  // "03/07/2025 18:05:09"

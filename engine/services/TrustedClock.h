@@ -31,6 +31,14 @@ public:
     static DateTime NowUtc();
     static DateTime NowLocal();
     static DateTime TodayLocal() { return NowLocal().Date(); }
+
+    // Forgets the process's view of time (the next read starts again from the
+    // stored high-water mark); Process::Reset() calls it.
+    static void ResetState();
+
+private:
+    struct State;
+    static State _state;
 };
 
 }  // namespace engine
