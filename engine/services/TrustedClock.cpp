@@ -25,21 +25,14 @@ namespace {
 
 constexpr std::string_view HighWaterKey = "trustedClockHighWater";
 // 9999-12-31 23:59:59 UTC, the last second the saved date texts can show; a
-// reading beyond it (a hand-made import, a broken device clock) is ignored.
+// mark beyond it (a hand-made import) is ignored, a device clock beyond it is
+// held there.
 constexpr std::int64_t LatestSeconds = 253402300799;
 // After a failed write of the mark, wait this many seconds of trusted time
 // before trying again, so a full disk costs one log line a minute, not one a
 // second.
 constexpr std::int64_t RetryAfterFailureSeconds = 60;
 constexpr std::int64_t Unset = std::numeric_limits<std::int64_t>::min();
-
-std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
-    std::int64_t quotient = value / divisor;
-    if ((value % divisor != 0) && (value < 0)) {
-        --quotient;
-    }
-    return quotient;
-}
 
 std::int64_t DeviceUtcSeconds() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -112,8 +105,8 @@ DateTime TrustedClock::NowUtc() {
 
     if (!s.started) {
         s.storedSeconds = store.GetLong(HighWaterKey, Unset);
-        if (s.storedSeconds > LatestSeconds) {
-            Log::Warning("clock: {} lies beyond the year 9999; ignoring it", HighWaterKey);
+        if (s.storedSeconds != Unset && (s.storedSeconds < 0 || s.storedSeconds > LatestSeconds)) {
+            Log::Warning("clock: {} lies outside 1970 to 9999; ignoring it", HighWaterKey);
             s.storedSeconds = Unset;
         }
         s.anchorMs =
@@ -140,7 +133,7 @@ DateTime TrustedClock::NowUtc() {
 
     // Stored once per new whole second read, not on every read, and never
     // lowered.
-    const std::int64_t nowSeconds = FloorDiv(nowMs, 1000);
+    const std::int64_t nowSeconds = nowMs / 1000;  // never negative: both sources are clamped
     if (nowSeconds > s.storedSeconds && nowSeconds >= s.nextWriteSeconds) {
         if (store.SetLong(HighWaterKey, nowSeconds)) {
             s.storedSeconds = nowSeconds;

@@ -1,7 +1,9 @@
 // Wall-clock time the player cannot wind back: it never reads earlier than the
 // latest time it has seen (kept in the save), and within a process it advances
 // by the monotonic clock, so turning the device clock back does not re-open a
-// daily reward.
+// daily reward. A forward jump of the device clock is taken as it is (a real
+// gap cannot be told from a cheat) and then becomes the new floor. The mark is
+// stored under "trustedClockHighWater", at most once per new second read.
 #pragma once
 
 #include <cstdint>

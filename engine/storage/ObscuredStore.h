@@ -38,7 +38,8 @@ public:
     virtual ~ObscuredStore() = default;
 
     // Reads with a default: the default is returned (not written) when the key
-    // is absent, holds another type, or fails to open.
+    // is absent, holds another type, or fails to open. A damaged value or one of
+    // another type logs one warning naming the key (once, until it is written).
     virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) = 0;
     virtual std::int64_t GetLong(std::string_view key, std::int64_t defaultValue) = 0;
     virtual float GetFloat(std::string_view key, float defaultValue) = 0;
@@ -61,7 +62,10 @@ public:
     virtual bool SetIntList(std::string_view key, const std::vector<std::int32_t>& value) = 0;
     virtual bool AppendToIntList(std::string_view key, std::int32_t value) = 0;
 
+    // True when the key holds a value that opens, of any type (a damaged
+    // value counts as absent, as it does for the reads).
     virtual bool Has(std::string_view key) = 0;
+    // False only when the delete was not committed; an absent key is no failure.
     virtual bool Delete(std::string_view key) = 0;
 
     // Every readable key with its type and value, for backups:
@@ -71,7 +75,8 @@ public:
     // `error` names the key or field. Replaces the store's contents in one transaction.
     virtual bool Import(const nlohmann::json& document, std::string& error) = 0;
 
-    // Storage reads made so far (tests use it to prove values are cached).
+    // Storage reads made so far: one per Get*, TryGetFloat and Has call and per
+    // AppendToIntList (tests use it to prove values are cached).
     [[nodiscard]] virtual std::uint64_t ReadCount() const = 0;
 };
 

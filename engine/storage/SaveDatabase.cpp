@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <cassert>
 #include <chrono>
 #include <optional>
 
@@ -136,11 +137,10 @@ std::optional<std::string> QueryText(sqlite3* db, std::string_view sql, int& rc)
 bool CreateSchema(sqlite3* db) {
     const std::string sql = fmt::format(
         "BEGIN IMMEDIATE;"
-        "CREATE TABLE IF NOT EXISTS obscured_values (key TEXT PRIMARY KEY NOT NULL, type INTEGER "
-        "NOT NULL, "
-        "nonce BLOB NOT NULL, sealed BLOB NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS plain_values (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
-        "NULL);"
+        "CREATE TABLE IF NOT EXISTS obscured_values (key TEXT PRIMARY KEY NOT NULL, "
+        "type INTEGER NOT NULL, nonce BLOB NOT NULL, sealed BLOB NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS plain_values (key TEXT PRIMARY KEY NOT NULL, "
+        "value INTEGER NOT NULL);"
         "PRAGMA application_id = {};"
         "PRAGMA user_version = {};"
         "COMMIT;",
@@ -190,28 +190,47 @@ bool SchemaIsOurs(sqlite3* db) {
            ColumnsOf(db, "plain_values") == "key,value";
 }
 
+// Whether an SQLite error says the file itself is bad (not a database,
+// corrupt, unreadable) rather than its surroundings (disk full, locked by
+// another process, no memory, a read-only file): only the first is cured by
+// moving the file aside, and moving a healthy save would hide the player's
+// progress.
+bool FileIsAtFault(int extendedCode) {
+    switch (extendedCode & 0xFF) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+            return true;
+        case SQLITE_IOERR:
+            return extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ;
+        default:
+            return false;
+    }
+}
+
 // Sets the connection up and checks the file. Damaged: the file exists but is
 // unusable as our save (move it aside). Failed: nothing is wrong with the file
-// that moving it would cure (no folder, in use by another process).
+// that moving it would cure.
 OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsName) {
     OpenAttempt attempt;
     const bool existed = PathTaken(path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.c_str(), &attempt.db, flags,
                              vfsName.empty() ? nullptr : vfsName.c_str());
-    auto fail = [&](std::string detail) {
-        const int code = attempt.db != nullptr ? sqlite3_extended_errcode(attempt.db) : rc;
-        const int primary = code & 0xFF;
-        const bool transient =
-            primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
-        attempt.outcome = existed && !transient ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    auto fail = [&](std::string detail, bool fileAtFault) {
+        attempt.outcome = existed && fileAtFault ? OpenOutcome::Damaged : OpenOutcome::Failed;
         attempt.detail = std::move(detail);
         sqlite3_close(attempt.db);
         attempt.db = nullptr;
         return std::move(attempt);
     };
+    auto failSql = [&]() {
+        const int code = attempt.db != nullptr ? sqlite3_extended_errcode(attempt.db) : rc;
+        return fail(attempt.db != nullptr ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc),
+                    FileIsAtFault(code));
+    };
     if (rc != SQLITE_OK) {
-        return fail(attempt.db != nullptr ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc));
+        return failSql();
     }
     sqlite3_extended_result_codes(attempt.db, 1);
     sqlite3_busy_timeout(attempt.db, BusyTimeoutMs);
@@ -226,45 +245,47 @@ OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsNam
 
     std::optional<std::string> check = QueryText(attempt.db, "PRAGMA quick_check", rc);
     if (!check) {
-        return fail(sqlite3_errmsg(attempt.db));
+        return failSql();
     }
     if (*check != "ok") {
-        return fail("it fails its integrity check: " + *check);
+        return fail("it fails its integrity check: " + *check, true);
     }
     std::optional<std::string> applicationId = QueryText(attempt.db, "PRAGMA application_id", rc);
     std::optional<std::string> version = QueryText(attempt.db, "PRAGMA user_version", rc);
     std::optional<std::string> objectCount =
         QueryText(attempt.db, "SELECT count(*) FROM sqlite_schema", rc);
     if (!applicationId || !version || !objectCount) {
-        return fail(sqlite3_errmsg(attempt.db));
+        return failSql();
     }
     const bool fresh = *applicationId == "0" && *objectCount == "0";
     if (!fresh) {
         if (*applicationId != std::to_string(ApplicationId)) {
-            return fail("it is another program's database");
+            return fail("it is another program's database", true);
         }
         if (*version != std::to_string(SchemaVersion)) {
-            return fail("it has save layout " + *version + ", this version of the game reads layout " +
-                        std::to_string(SchemaVersion));
+            return fail("it has save layout " + *version +
+                            ", this version of the game reads layout " +
+                            std::to_string(SchemaVersion),
+                        true);
         }
         if (!SchemaIsOurs(attempt.db)) {
-            return fail("its tables are not the save's");
+            return fail("its tables are not the save's", true);
         }
     }
 
     std::optional<std::string> mode = QueryText(attempt.db, "PRAGMA journal_mode = WAL", rc);
     if (!mode) {
-        return fail(sqlite3_errmsg(attempt.db));
+        return failSql();
     }
     if (*mode != "wal") {
-        return fail("it cannot use a write-ahead log (journal mode " + *mode + ")");
+        return fail("it cannot use a write-ahead log (journal mode " + *mode + ")", false);
     }
     // FULL: each commit syncs the log, so a power cut loses no confirmed write.
     if (ExecuteSql(attempt.db, "PRAGMA synchronous = FULL") != SQLITE_OK) {
-        return fail(sqlite3_errmsg(attempt.db));
+        return failSql();
     }
     if (fresh && !CreateSchema(attempt.db)) {
-        return fail(std::string("its tables could not be created: ") + sqlite3_errmsg(attempt.db));
+        return failSql();
     }
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     attempt.outcome = OpenOutcome::Opened;
@@ -285,9 +306,8 @@ sqlite3* OpenOrRecover(const std::filesystem::path& path, const std::string& vfs
         const std::optional<std::filesystem::path> moved = MoveAside(path, true);
         if (!moved) {
             Log::Error(
-                "save: {} cannot be read ({}) and could not be moved aside; not starting a fresh "
-                "save "
-                "over it",
+                "save: {} cannot be read ({}) and could not be moved aside; not starting "
+                "a fresh save over it",
                 path.string(), attempt.detail);
             return nullptr;
         }
@@ -304,12 +324,25 @@ bool HasSealedValues(sqlite3* db) {
     return !any || *any != "0";
 }
 
+// Takes over `db` and a copy of the key, and wipes the caller's copy.
+std::unique_ptr<SaveDatabase::Impl> MakeImpl(sqlite3* db, std::filesystem::path path,
+                                             SealingKey& key) {
+    auto impl = std::make_unique<SaveDatabase::Impl>();
+    impl->db = db;
+    impl->path = std::move(path);
+    impl->obscured = std::make_unique<SqliteObscuredStore>(db, key);
+    impl->plain = std::make_unique<SqlitePlainStore>(db);
+    sodium_memzero(key.data(), key.size());
+    return impl;
+}
+
+// Once per process; sodium_init itself is safe to race but need not run again.
 bool InitialiseSodium() {
-    if (sodium_init() < 0) {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) {
         Log::Error("save: the sealing library could not start");
-        return false;
     }
-    return true;
+    return ready;
 }
 
 }  // namespace
@@ -401,13 +434,7 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& da
         }
     }
 
-    auto impl = std::make_unique<Impl>();
-    impl->db = db;
-    impl->path = databasePath;
-    impl->obscured = std::make_unique<SqliteObscuredStore>(db, keyFile.key);
-    impl->plain = std::make_unique<SqlitePlainStore>(db);
-    sodium_memzero(keyFile.key.data(), keyFile.key.size());
-    return std::unique_ptr<SaveDatabase>(new SaveDatabase(std::move(impl)));
+    return std::unique_ptr<SaveDatabase>(new SaveDatabase(MakeImpl(db, databasePath, keyFile.key)));
 }
 
 std::unique_ptr<SaveDatabase> SaveDatabase::OpenInMemory() {
@@ -424,12 +451,7 @@ std::unique_ptr<SaveDatabase> SaveDatabase::OpenInMemory() {
     }
     sqlite3_extended_result_codes(db, 1);
     SealingKey key = RandomSealingKey();
-    auto impl = std::make_unique<Impl>();
-    impl->db = db;
-    impl->obscured = std::make_unique<SqliteObscuredStore>(db, key);
-    impl->plain = std::make_unique<SqlitePlainStore>(db);
-    sodium_memzero(key.data(), key.size());
-    return std::unique_ptr<SaveDatabase>(new SaveDatabase(std::move(impl)));
+    return std::unique_ptr<SaveDatabase>(new SaveDatabase(MakeImpl(db, {}, key)));
 }
 
 // [Section] Prefs
@@ -452,6 +474,7 @@ SaveDatabase& Prefs::Database() {
     }
     if (!_inMemory) {
         _inMemory = SaveDatabase::OpenInMemory();
+        assert(_inMemory && "save: even a database in memory could not be made");
     }
     return *_inMemory;
 }

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-
 namespace engine {
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {

@@ -218,6 +218,20 @@ std::optional<json> ValueToJson(const SavedValue& value) {
 
 // [Section] Obscured store: reads
 
+void KeyReports::Once(LogLevel level, std::string_view key, const std::string& message) {
+    if (_keys.contains(key)) {
+        return;
+    }
+    _keys.emplace(key);
+    Log::Write(level, message);
+}
+
+void KeyReports::Forget(std::string_view key) {
+    if (auto it = _keys.find(key); it != _keys.end()) {
+        _keys.erase(it);
+    }
+}
+
 SqliteObscuredStore::SqliteObscuredStore(sqlite3* db, const SealingKey& sealingKey)
     : _db(db),
       _sealingKey(sealingKey),
@@ -234,14 +248,6 @@ SqliteObscuredStore::~SqliteObscuredStore() {
     sodium_memzero(_sealingKey.data(), _sealingKey.size());
 }
 
-void SqliteObscuredStore::WarnOnce(std::string_view key, const std::string& message) {
-    if (_warnedKeys.contains(key)) {
-        return;
-    }
-    _warnedKeys.emplace(key);
-    Log::Warning("{}", message);
-}
-
 SqliteObscuredStore::Row SqliteObscuredStore::Read(std::string_view key,
                                                    std::optional<ValueType> wanted) {
     ++_readCount;
@@ -252,10 +258,9 @@ SqliteObscuredStore::Row SqliteObscuredStore::Read(std::string_view key,
         return {};
     }
     if (rc != SQLITE_ROW) {
-        if (!_warnedKeys.contains(key)) {
-            _warnedKeys.emplace(key);
-            Log::Error("save: could not read {} ({}); using default", key, sqlite3_errmsg(_db));
-        }
+        _reports.Once(
+            LogLevel::Error, key,
+            fmt::format("save: could not read {} ({}); using default", key, sqlite3_errmsg(_db)));
         return {ReadStatus::Failed, {}};
     }
     const std::optional<ValueType> storedType = TypeFromCode(_select.ColumnInt64(0));
@@ -265,17 +270,17 @@ SqliteObscuredStore::Row SqliteObscuredStore::Read(std::string_view key,
             OpenValue(_sealingKey, key, *storedType, _select.ColumnBlob(1), _select.ColumnBlob(2));
     }
     if (!opened) {
-        WarnOnce(key, fmt::format("save: value of {} failed to open; using default", key));
+        _reports.Once(LogLevel::Warning, key,
+                      fmt::format("save: value of {} failed to open; using default", key));
         return {};
     }
     if (wanted && *storedType != *wanted) {
-        WarnOnce(key, fmt::format("save: {} holds a {} value, not {}; using default", key,
+        _reports.Once(LogLevel::Warning, key,
+                      fmt::format("save: {} holds a {} value, not {}; using default", key,
                                   TypeName(*storedType), TypeName(*wanted)));
         return {};
     }
-    if (auto it = _warnedKeys.find(key); it != _warnedKeys.end()) {
-        _warnedKeys.erase(it);
-    }
+    _reports.Forget(key);
     return {ReadStatus::Found, std::move(*opened)};
 }
 
@@ -353,9 +358,7 @@ bool SqliteObscuredStore::Write(std::string_view key, const SavedValue& value) {
         WriteFailed("write", key);
         return false;
     }
-    if (auto it = _warnedKeys.find(key); it != _warnedKeys.end()) {
-        _warnedKeys.erase(it);
-    }
+    _reports.Forget(key);
     return true;
 }
 
@@ -405,9 +408,7 @@ bool SqliteObscuredStore::AppendToIntList(std::string_view key, std::int32_t val
         WriteFailed("append to", key);
         return false;
     }
-    if (auto it = _warnedKeys.find(key); it != _warnedKeys.end()) {
-        _warnedKeys.erase(it);
-    }
+    _reports.Forget(key);
     return true;
 }
 
@@ -418,9 +419,7 @@ bool SqliteObscuredStore::Delete(std::string_view key) {
         WriteFailed("delete", key);
         return false;
     }
-    if (auto it = _warnedKeys.find(key); it != _warnedKeys.end()) {
-        _warnedKeys.erase(it);
-    }
+    _reports.Forget(key);
     return true;
 }
 
@@ -439,14 +438,18 @@ json SqliteObscuredStore::Export() {
                                _selectAll.ColumnBlob(3));
         }
         if (!opened) {
-            WarnOnce(key,
-                     fmt::format("save: value of {} failed to open; left out of the export", key));
+            _reports.Once(
+                LogLevel::Warning, key,
+                fmt::format("save: value of {} failed to open; left out of the export", key));
+            continue;
+        }
+        if (!IsUtf8(key)) {
+            Log::Warning("save: key {:?} is not UTF-8 text; left out of the export", key);
             continue;
         }
         std::optional<json> value = ValueToJson(*opened);
-        if (!value || !IsUtf8(key)) {
-            Log::Warning("save: {} is not valid UTF-8 text; left out of the export",
-                         fmt::format("{:?}", key));
+        if (!value) {
+            Log::Warning("save: value of {} is not UTF-8 text; left out of the export", key);
             continue;
         }
         document[key] = json{{"type", TypeName(*type)}, {"value", std::move(*value)}};
@@ -523,7 +526,7 @@ bool SqliteObscuredStore::Import(const json& document, std::string& error) {
         RollbackIfOpen();
         return false;
     }
-    _warnedKeys.clear();
+    _reports.Clear();
     Log::Info("save: imported {} values", values.size());
     return true;
 }
@@ -556,10 +559,7 @@ std::optional<std::int32_t> SqlitePlainStore::Read(std::string_view key) {
     } else {
         return static_cast<std::int32_t>(_select.ColumnInt64(0));
     }
-    if (!_warnedKeys.contains(key)) {
-        _warnedKeys.emplace(key);
-        Log::Warning("{}", problem);
-    }
+    _reports.Once(LogLevel::Warning, key, problem);
     return std::nullopt;
 }
 
@@ -580,9 +580,7 @@ bool SqlitePlainStore::SetInt(std::string_view key, std::int32_t value) {
                    sqlite3_errmsg(_db));
         return false;
     }
-    if (auto it = _warnedKeys.find(key); it != _warnedKeys.end()) {
-        _warnedKeys.erase(it);
-    }
+    _reports.Forget(key);
     return true;
 }
 
@@ -594,9 +592,7 @@ bool SqlitePlainStore::Delete(std::string_view key) {
                    sqlite3_errmsg(_db));
         return false;
     }
-    if (auto it = _warnedKeys.find(key); it != _warnedKeys.end()) {
-        _warnedKeys.erase(it);
-    }
+    _reports.Forget(key);
     return true;
 }
 

@@ -7,12 +7,26 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/storage/ObscuredStore.h"
 #include "engine/storage/PlainStore.h"
 #include "engine/storage/SealedValue.h"
 #include "engine/storage/SqliteStatement.h"
 
 namespace engine {
+
+// One log line per damaged or unreadable key until it is read or written
+// successfully again, so a value read every frame reports once, not sixty
+// times a second.
+class KeyReports {
+public:
+    void Once(LogLevel level, std::string_view key, const std::string& message);
+    void Forget(std::string_view key);
+    void Clear() { _keys.clear(); }
+
+private:
+    std::set<std::string, std::less<>> _keys;
+};
 
 class SqliteObscuredStore final : public ObscuredStore {
 public:
@@ -56,7 +70,6 @@ private:
     bool Write(std::string_view key, const SavedValue& value);
     // Binds and steps the upsert; the caller owns the transaction.
     int StepUpsert(std::string_view key, const SavedValue& value);
-    void WarnOnce(std::string_view key, const std::string& message);
     void WriteFailed(std::string_view what, std::string_view key);
     void RollbackIfOpen();
 
@@ -68,9 +81,7 @@ private:
     SqliteStatement _selectAll;
     SqliteStatement _deleteAll;
     std::uint64_t _readCount = 0;
-    // Keys whose damage has been reported, so a value read every frame warns
-    // once, not sixty times a second. Cleared when the key is written again.
-    std::set<std::string, std::less<>> _warnedKeys;
+    KeyReports _reports;
 };
 
 class SqlitePlainStore final : public PlainStore {
@@ -89,7 +100,7 @@ private:
     SqliteStatement _select;
     SqliteStatement _upsert;
     SqliteStatement _delete;
-    std::set<std::string, std::less<>> _warnedKeys;
+    KeyReports _reports;
 };
 
 }  // namespace engine
