@@ -1,0 +1,211 @@
+// Typed, range-checked reads of catalogue JSON with field paths in every message.
+#include "content/catalogue/JsonFields.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace content {
+namespace {
+
+std::string NumberText(double value) {
+    return fmt::format("{}", value);
+}
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+}  // namespace
+
+JsonObject::JsonObject(const nlohmann::json& value, std::string path)
+    : _value(&value), _path(std::move(path)) {
+    if (!value.is_object()) {
+        throw FieldError(_path, "must be an object");
+    }
+}
+
+std::string JsonObject::FieldPath(std::string_view key) const {
+    if (_path.empty()) {
+        return std::string(key);
+    }
+    return fmt::format("{}.{}", _path, key);
+}
+
+void JsonObject::RejectUnknownFields(std::initializer_list<std::string_view> known) const {
+    for (const auto& [key, value] : _value->items()) {
+        bool isKnown = false;
+        for (std::string_view name : known) {
+            isKnown = isKnown || name == key;
+        }
+        if (!isKnown) {
+            throw FieldError(FieldPath(key), "unknown field");
+        }
+    }
+}
+
+bool JsonObject::Has(std::string_view key) const {
+    return _value->contains(key);
+}
+
+const nlohmann::json& JsonObject::Field(std::string_view key) const {
+    auto found = _value->find(key);
+    if (found == _value->end()) {
+        throw FieldError(FieldPath(key), "is missing");
+    }
+    return *found;
+}
+
+int JsonObject::Int(std::string_view key, int min, int max) const {
+    const auto& value = Field(key);
+    if (!value.is_number_integer()) {
+        throw FieldError(FieldPath(key), "must be a whole number");
+    }
+    // Unsigned values above the signed range are out of range for any int field.
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) {
+        throw FieldError(FieldPath(key), fmt::format("must be at most {}", max));
+    }
+    auto number = value.get<std::int64_t>();
+    if (number < min) {
+        throw FieldError(FieldPath(key), fmt::format("must be at least {}", min));
+    }
+    if (number > max) {
+        throw FieldError(FieldPath(key), fmt::format("must be at most {}", max));
+    }
+    return static_cast<int>(number);
+}
+
+double JsonObject::NumberField(std::string_view key) const {
+    const auto& value = Field(key);
+    if (!value.is_number()) {
+        throw FieldError(FieldPath(key), "must be a number");
+    }
+    double number = value.get<double>();
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+        throw FieldError(FieldPath(key), "is out of range");
+    }
+    return number;
+}
+
+float JsonObject::Float(std::string_view key, float min) const {
+    double number = NumberField(key);
+    if (number < min) {
+        throw FieldError(FieldPath(key), fmt::format("must be at least {}", NumberText(min)));
+    }
+    return static_cast<float>(number);
+}
+
+float JsonObject::PositiveFloat(std::string_view key) const {
+    double number = NumberField(key);
+    if (!(number > 0.0)) {
+        throw FieldError(FieldPath(key), "must be above 0");
+    }
+    return static_cast<float>(number);
+}
+
+float JsonObject::FloatOr(std::string_view key, float min, float fallback) const {
+    return Has(key) ? Float(key, min) : fallback;
+}
+
+bool JsonObject::Bool(std::string_view key) const {
+    const auto& value = Field(key);
+    if (!value.is_boolean()) {
+        throw FieldError(FieldPath(key), "must be true or false");
+    }
+    return value.get<bool>();
+}
+
+std::string JsonObject::String(std::string_view key) const {
+    const auto& value = Field(key);
+    if (!value.is_string()) {
+        throw FieldError(FieldPath(key), "must be a text");
+    }
+    auto text = value.get<std::string>();
+    if (text.empty()) {
+        throw FieldError(FieldPath(key), "must not be empty");
+    }
+    return text;
+}
+
+std::string JsonObject::StringOr(std::string_view key, std::string fallback) const {
+    return Has(key) ? String(key) : std::move(fallback);
+}
+
+std::string JsonObject::Name(std::string_view key) const {
+    auto text = String(key);
+    for (char c : text) {
+        if (!IsNameCharacter(c)) {
+            throw FieldError(FieldPath(key), "may hold only letters, digits, '_' and '-'");
+        }
+    }
+    return text;
+}
+
+JsonObject JsonObject::Object(std::string_view key) const {
+    return JsonObject(Field(key), FieldPath(key));
+}
+
+std::vector<JsonObject> JsonObject::Objects(std::string_view key) const {
+    const auto& value = Field(key);
+    if (!value.is_array()) {
+        throw FieldError(FieldPath(key), "must be a list");
+    }
+    if (value.empty()) {
+        throw FieldError(FieldPath(key), "must hold at least one entry");
+    }
+    std::vector<JsonObject> objects;
+    objects.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        objects.emplace_back(value[i], fmt::format("{}[{}]", FieldPath(key), i));
+    }
+    return objects;
+}
+
+nlohmann::json ParseJsonText(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw FieldError("", fmt::format("is not valid JSON ({})", error.what()));
+    }
+}
+
+JsonObject ParseDocument(const nlohmann::json& document) {
+    if (!document.is_object()) {
+        throw FieldError("", "must hold one JSON object");
+    }
+    return JsonObject(document, "");
+}
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << stream.rdbuf();
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    return std::move(text).str();
+}
+
+std::string ShownCatalogueName(const std::optional<std::filesystem::path>& contentRoot,
+                               std::string_view relativePath) {
+    if (!contentRoot) {
+        return fmt::format("content/{}", relativePath);
+    }
+    return (*contentRoot / relativePath).string();
+}
+
+std::filesystem::path CatalogueFile(const std::optional<std::filesystem::path>& contentRoot,
+                                    std::string_view relativePath) {
+    std::filesystem::path root =
+        contentRoot ? *contentRoot : std::filesystem::path(LANESPLIT_CONTENT_DIR);
+    return root / relativePath;
+}
+
+}  // namespace content

@@ -1,0 +1,40 @@
+// The race scene name rule.
+#include "game/run/SceneNames.h"
+
+#include <cctype>
+
+namespace game {
+namespace {
+
+// The map whose scenes a career race on mapType uses.
+MapType CareerSceneMap(MapType mapType) {
+    switch (mapType) {
+        case MapType::Winter2:
+            return MapType::Winter;
+        case MapType::City2:
+            return MapType::City;
+        case MapType::Desert2:
+            return MapType::Desert;
+        default:
+            return mapType;
+    }
+}
+
+void AppendLower(std::string& out, std::string_view text) {
+    for (char c : text) {
+        out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+}
+
+}  // namespace
+
+std::string RaceSceneName(GameType gameType, MapType mapType, TimeOfDay timeOfDay) {
+    MapType sceneMap = gameType == GameType::Racing ? CareerSceneMap(mapType) : mapType;
+    std::string name;
+    AppendLower(name, ToString(sceneMap));
+    name.push_back('_');
+    AppendLower(name, ToString(timeOfDay));
+    return name;
+}
+
+}  // namespace game

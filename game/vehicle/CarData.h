@@ -1,0 +1,94 @@
+// One motorbike of the catalogue: its base stats and upgrade limits as the content sets them,
+// and the upgraded stats, performance rating (PR) and prices that follow from the player's
+// saved upgrade levels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "game/vehicle/GarageItem.h"
+
+namespace game {
+
+class CarData {
+public:
+    // [Section] Catalogue fields (all but Index come from the content)
+    std::string model;  // unique key: names the "Cars/" template and keys all saved data
+    std::string displayName;
+    int Index = 0;      // position in the catalogue, set when the catalogue is numbered
+    int suitIndex = 0;  // rider's suit and helmet pictures worn on this motorbike
+    int price = 0;      // coins; 0 means owned from the start
+    bool hasExtraLife = false;
+    float maxSpeed = 0.0f;      // km/h
+    float braking = 0.0f;       // km/h per second
+    float handling = 0.0f;      // sideways speed factor: full steering moves handling x 0.08 m/s
+    float acceleration = 0.0f;  // km/h per second in gear 1
+    float nitro = 0.0f;         // seconds; 0 means no nitro and no front lift
+    int maxSpeedMaxUpgrades = 0;
+    int brakingMaxUpgrades = 0;
+    int handlingMaxUpgrades = 0;
+    int accelerationMaxUpgrades = 0;
+    int nitroMaxUpgrades = 0;
+    std::string engineSoundID;  // clips "Sounds/Car/" + id + "_off" / "_on"
+    int maxEngineGear = 1;
+    float xRotationFactor = 20.0f;  // body lean in degrees at full steering
+    float riderFoldFactor = 1.0f;   // how far the rider tucks at speed
+    glm::vec2 size{0.8f, 2.1f};     // metres: x width, y length
+    std::vector<CarColor> availableColors;
+    std::vector<CarDecal> availableDecals;
+    std::vector<CarTire> availableTires;
+
+    // Sets Index and the index of every paint, decal and tire to its position.
+    void Number(int catalogueIndex);
+
+    // [Section] Saved upgrade levels (0 upwards)
+    int MaxSpeedUpgradeLevel() const;
+    int BrakingUpgradeLevel() const;
+    int HandlingUpgradeLevel() const;
+    int AccelerationUpgradeLevel() const;
+    int NitroUpgradeLevel() const;
+
+    // Add one step; the garage checks the limit and the price first.
+    void IncreaseMaxSpeedUpgradeLevel();
+    void IncreaseBrakingUpgradeLevel();
+    void IncreaseHandlingUpgradeLevel();
+    void IncreaseAccelerationUpgradeLevel();
+    void IncreaseNitroUpgradeLevel();
+
+    // [Section] Upgraded stats at the saved levels
+    float UpgradedMaxSpeed() const;
+    float UpgradedBraking() const;
+    float UpgradedHandling() const;
+    float UpgradedAcceleration() const;
+    float UpgradedNitro() const;
+
+    bool HasNitro() const { return nitro > 0.0f; }
+
+    // Performance rating now, and with every stat fully upgraded.
+    int CurrentPr() const;
+    int MaxPr() const;
+
+    // [Section] Price in coins of the next step of each stat
+    int UpgradeMaxSpeedPrice() const;
+    int UpgradeAccelerationPrice() const;
+    int UpgradeHandlingPrice() const;
+    int UpgradeBrakingPrice() const;
+    int UpgradeNitroPrice() const;
+
+    // [Section] Ownership and chosen items
+    bool IsPurchased() const;
+    void SetPurchased(bool isPurchased);
+
+    // The saved choice of each kind; item 0 when nothing was chosen or the saved index no
+    // longer exists in this motorbike's list.
+    const CarColor& LastSelectedColor() const;
+    const CarDecal& LastSelectedDecal() const;
+    const CarTire& LastSelectedTire() const;
+    void SetLastSelectedColor(const CarColor& color);
+    void SetLastSelectedDecal(const CarDecal& decal);
+    void SetLastSelectedTire(const CarTire& tire);
+};
+
+}  // namespace game

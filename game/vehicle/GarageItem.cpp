@@ -1,0 +1,2 @@
+// Anchors the garage item classes' virtual tables in one translation unit.
+#include "game/vehicle/GarageItem.h"
