@@ -132,7 +132,8 @@ int RunCli(int argc, char** argv) {
     if (*saveExport) return SaveExport(options, exportFile);
     if (*saveImport) return SaveImport(options, importFile);
     if (*ride) return Ride(options);
-    return Play(options);
+    // Until the game has its window and menus, playing runs the bare loop headless.
+    return RunEmptyLoop(options);
 }
 
 }  // namespace app

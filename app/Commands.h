@@ -8,6 +8,8 @@
 namespace app {
 
 int Play(const GlobalOptions& options);
+// Steps an empty scene headless for --frames frames and prints a JSON summary.
+int RunEmptyLoop(const GlobalOptions& options);
 int Ride(const GlobalOptions& options);
 
 int SavePath(const GlobalOptions& options);

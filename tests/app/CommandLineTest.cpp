@@ -1,6 +1,8 @@
 // The command line of the real binary: bad input is one line and exit code 2.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "tests/support/RunBinary.h"
@@ -58,6 +60,22 @@ TEST(CommandLine, VersionAndHelpSucceed) {
     for (const char* option : {"--data-dir", "--config", "--set", "--log-level", "--headless"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, HeadlessLoopRunsTheFramesAskedForAndPrintsASummary) {
+    testsupport::TempDir dir;
+    const auto result = testsupport::RunLanesplit(
+        "--headless --frames 120 --data-dir " + (dir / "data").string(), dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto summary = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << result.out;
+    EXPECT_EQ(summary["frames"], 120);
+    // 120 fixed steps of 1/60 s.
+    EXPECT_NEAR(summary["gameSeconds"].get<double>(), 2.0, 1e-6);
 }
 
 }  // namespace
