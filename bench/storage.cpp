@@ -10,6 +10,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SaveDatabase.h"
+#include "game/data/DataController.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ public:
 
     engine::ObscuredStore& Obscured() { return _database->Obscured(); }
     engine::PlainStore& Plain() { return _database->Plain(); }
+    engine::SaveDatabase& Database() { return *_database; }
 
 private:
     std::filesystem::path _dir;
@@ -117,6 +119,28 @@ void BM_OpenSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenSave)->Unit(benchmark::kMillisecond);
+
+// The values read by per-frame code come from memory after their first read:
+// the cost of three cached properties and the storage reads they made over
+// the whole run (3: one first read each).
+void BM_CachedPropertyRead(benchmark::State& state) {
+    ScratchSave save;
+    engine::Prefs::Install(&save.Database());
+    game::DataController::ResetState();
+    const auto readsBefore = save.Obscured().ReadCount();
+    const auto allocationsBefore = benchsupport::AllocationCount();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game::DataController::Coins());
+        benchmark::DoNotOptimize(game::DataController::SfxVolume());
+        benchmark::DoNotOptimize(game::DataController::PlayerLevelPrecise());
+    }
+    ReportAllocations(state, allocationsBefore);
+    state.counters["storage reads"] =
+        benchmark::Counter(static_cast<double>(save.Obscured().ReadCount() - readsBefore));
+    game::DataController::ResetState();
+    engine::Prefs::Uninstall();
+}
+BENCHMARK(BM_CachedPropertyRead)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
