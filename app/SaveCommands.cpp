@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Commands.h"
+#include "engine/services/TrustedClock.h"
 #include "engine/storage/SaveDatabase.h"
 
 namespace app {
@@ -47,6 +48,22 @@ bool WriteWhole(const std::filesystem::path& target, const std::string& text, st
     return true;
 }
 
+// A backup restores progress, not time: the trusted clock's mark keeps the
+// later of the two, so an old backup cannot re-open a daily reward.
+void KeepLaterClockMark(engine::ObscuredStore& store, nlohmann::json& document) {
+    const std::string key(engine::TrustedClock::HighWaterKey);
+    const std::int64_t current = store.GetLong(key, -1);
+    if (current < 0 || !document.is_object()) {
+        return;
+    }
+    const auto entry = document.find(key);
+    if (entry != document.end() && entry->is_object() && entry->contains("value") &&
+        (*entry)["value"].is_number_integer() && (*entry)["value"].get<std::int64_t>() >= current) {
+        return;
+    }
+    document[key] = {{"type", "int64"}, {"value", current}};
+}
+
 }  // namespace
 
 int SavePath(const GlobalOptions& options) {
@@ -78,7 +95,7 @@ int SaveImport(const GlobalOptions& options, const std::string& file) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const nlohmann::json document = nlohmann::json::parse(buffer.str(), nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(buffer.str(), nullptr, false);
     if (document.is_discarded()) {
         return Fail("save import: " + file + ": not valid JSON; the save was not changed");
     }
@@ -86,6 +103,7 @@ int SaveImport(const GlobalOptions& options, const std::string& file) {
     if (!database) {
         return Fail("save import: the save could not be opened");
     }
+    KeepLaterClockMark(database->Obscured(), document);
     std::string error;
     if (!database->Obscured().Import(document, error)) {
         return Fail("save import: " + file + ": " + error + "; the save was not changed");

@@ -23,7 +23,7 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view HighWaterKey = "trustedClockHighWater";
+constexpr std::string_view HighWaterKey = TrustedClock::HighWaterKey;
 // 9999-12-31 23:59:59 UTC, the last second the saved date texts can show; a
 // mark beyond it (a hand-made import) is ignored, a device clock beyond it is
 // held there.

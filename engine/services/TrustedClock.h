@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "engine/core/DateTime.h"
 
@@ -17,6 +18,9 @@ class ObscuredStore;
 
 class TrustedClock {
 public:
+    // The saved key of the high-water mark (int64, UTC seconds since 1970).
+    static constexpr std::string_view HighWaterKey = "trustedClockHighWater";
+
     // Where the device's own time comes from: seconds since 1970 (UTC) and the
     // local zone's offset in seconds. Tests install a controllable source.
     struct Source {
