@@ -5,6 +5,13 @@
 
 namespace game {
 
+engine::Event<int, float> RideTelemetry::nearPass;
+engine::Event<CollisionType> RideTelemetry::hit;
+engine::Event<CollisionType> RideTelemetry::crash;
+engine::Event<> RideTelemetry::realign;
+engine::Event<float> RideTelemetry::wrap;
+engine::Event<> RideTelemetry::finish;
+
 void RideTelemetry::Reset() {
     nearPass.Clear();
     hit.Clear();

@@ -11,19 +11,21 @@ namespace game {
 class RideTelemetry {
 public:
     // A near pass counted: direction -1 left, +1 right; the points it gave.
-    static inline engine::Event<int, float> nearPass;
+    static engine::Event<int, float> nearPass;
     // A light contact with traffic or the road side, by side.
-    static inline engine::Event<CollisionType> hit;
+    static engine::Event<CollisionType> hit;
     // A heavy contact that crashed the motorbike, by side (None: the road side).
-    static inline engine::Event<CollisionType> crash;
+    static engine::Event<CollisionType> crash;
     // The motorbike set back on its lane after a crash or a continue.
-    static inline engine::Event<> realign;
+    static engine::Event<> realign;
     // The road moved back by one level length (metres).
-    static inline engine::Event<float> wrap;
+    static engine::Event<float> wrap;
     // The player crossed the finish line.
-    static inline engine::Event<> finish;
+    static engine::Event<> finish;
 
     static void Reset();
+    // The events are defined in the .cpp (not inline) so that any use links
+    // the file that registers their reset with the process.
 };
 
 }  // namespace game
