@@ -4,11 +4,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
 #include "app/Commands.h"
 #include "app/Options.h"
+#include "app/RideScenario.h"
 #include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 
@@ -81,6 +83,42 @@ int RunCli(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
 
     auto* ride = cli.add_subcommand("ride", "Start straight into a ride");
+    RideFlags rideFlags;
+    std::string rideMode, rideMap, rideTime, rideBike, rideScenario, rideTrace;
+    std::uint32_t rideSeed = 0;
+    float rideSeconds = 0.0f;
+    std::string rideBot;
+    auto* rideModeOption =
+        ride->add_option("--mode", rideMode, "freeride, career or online")
+            ->check(CLI::IsMember({"freeride", "career", "online"}, CLI::ignore_case));
+    auto* rideMapOption =
+        ride->add_option("--map", rideMap,
+                         "Village, Desert, City, Winter, Winter2, City2 or Desert2")
+            ->check([](const std::string& value) -> std::string {
+                return ParseMap(value) ? "" : "unknown map '" + value + "'";
+            });
+    auto* rideTimeOption =
+        ride->add_option("--time", rideTime, "Day, Evening or Night")
+            ->check([](const std::string& value) -> std::string {
+                return ParseTimeOfDay(value) ? "" : "unknown time of day '" + value + "'";
+            });
+    auto* rideSeedOption =
+        ride->add_option("--seed", rideSeed, "Seed of the ride's random numbers");
+    auto* rideBikeOption = ride->add_option("--bike", rideBike, "Catalogue model of the motorbike")
+                               ->type_name("MODEL");
+    auto* rideSecondsOption =
+        ride->add_option("--seconds", rideSeconds, "Length of the ride (default 60)")
+            ->check(CLI::Range(0.1f, 3600.0f));
+    auto* rideBotOption =
+        ride->add_option("--bot", rideBot, "Let the bot ride, with a skill 0..1 (--bot alone: 0.8)")
+            ->expected(0, 1)
+            ->type_name("[=SKILL]")
+            ->check(CLI::Range(0.0f, 1.0f));
+    auto* rideScenarioOption =
+        ride->add_option("--scenario", rideScenario, "Scenario file (JSON)")->type_name("FILE");
+    auto* rideTraceOption =
+        ride->add_option("--trace", rideTrace, "Write one JSON line per frame here")
+            ->type_name("FILE");
     auto* save = cli.add_subcommand("save", "Show, back up or restore the save");
     save->require_subcommand(1);
     auto* savePath = save->add_subcommand("path", "Print where the save is kept");
@@ -131,7 +169,27 @@ int RunCli(int argc, char** argv) {
     if (*savePath) return SavePath(options);
     if (*saveExport) return SaveExport(options, exportFile);
     if (*saveImport) return SaveImport(options, importFile);
-    if (*ride) return Ride(options);
+    if (*ride) {
+        if (rideModeOption->count() > 0)
+            rideFlags.mode = rideMode;
+        if (rideMapOption->count() > 0)
+            rideFlags.map = rideMap;
+        if (rideTimeOption->count() > 0)
+            rideFlags.time = rideTime;
+        if (rideSeedOption->count() > 0)
+            rideFlags.seed = rideSeed;
+        if (rideBikeOption->count() > 0)
+            rideFlags.bike = rideBike;
+        if (rideSecondsOption->count() > 0)
+            rideFlags.seconds = rideSeconds;
+        if (rideBotOption->count() > 0)
+            rideFlags.botSkill = rideBot.empty() ? DefaultBotSkill : std::stof(rideBot);
+        if (rideScenarioOption->count() > 0)
+            rideFlags.scenario = rideScenario;
+        if (rideTraceOption->count() > 0)
+            rideFlags.trace = rideTrace;
+        return Ride(options, rideFlags);
+    }
     // Until the game has its window and menus, playing runs the bare loop headless.
     return RunEmptyLoop(options);
 }

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/RideScenario.h"
 
 namespace app {
 
 int Play(const GlobalOptions& options);
 // Steps an empty scene headless for --frames frames and prints a JSON summary.
 int RunEmptyLoop(const GlobalOptions& options);
-int Ride(const GlobalOptions& options);
+// `lanesplit ride`: 0 when the ride ran, 1 for a bad scenario file or content, 2 for a bad flag.
+int Ride(const GlobalOptions& options, const RideFlags& flags);
 
 int SavePath(const GlobalOptions& options);
 int SaveExport(const GlobalOptions& options, const std::string& file);

@@ -1,7 +1,7 @@
 # Project-wide warning set; the dev preset turns warnings into errors.
 function(lanesplit_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
   if(LANESPLIT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,0 +1,91 @@
+// One headless ride as data: what the `ride` flags or a scenario file ask for (mode, map,
+// time of day, seed, the motorbike with its upgrades and test overrides, traffic, placed
+// vehicles, the career race or online room, and an input timeline).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/input/Input.h"
+#include "game/career/RaceData.h"
+#include "game/run/Enums.h"
+
+namespace app {
+
+// One step of the input timeline: from `frame` on, the fields that are set hold.
+struct TimelineEntry {
+    int frame = 0;                  // the entry's time × 60, rounded
+    std::optional<float> steering;  // the "Horizontal" axis, -1..+1
+    std::optional<bool> gas;
+    std::optional<bool> brake;
+    std::optional<bool> nitro;
+    std::optional<bool> frontLift;
+    std::vector<int> buttons;  // game-pad buttons held during this entry (0..9)
+    std::vector<engine::KeyCode>
+        keys;  // keys held during this entry (given by name: "Escape", "C")
+};
+
+struct PlacedVehicle {
+    std::string kind;  // traffic catalogue name
+    float x = 0.0f;    // metres across the road (from "lane" or "x")
+    float z = 0.0f;    // metres along the road, the player starts at 0
+    float speedKmh = 0.0f;
+};
+
+// Overrides of catalogue fields of the ridden motorbike (tests only).
+struct BikeOverrides {
+    std::optional<float> maxSpeed, braking, handling, acceleration, nitro, xRotationFactor, width,
+        length;
+    std::optional<int> maxEngineGear;
+    std::optional<bool> hasExtraLife;
+};
+
+struct RideScenario {
+    game::GameType mode = game::GameType::FreeRide;
+    game::MapType map = game::MapType::Village;
+    game::TimeOfDay timeOfDay = game::TimeOfDay::Day;
+    std::uint32_t seed = 1;
+    float seconds = 60.0f;
+    std::string bike;  // empty: the catalogue's first motorbike
+    int upgradeMaxSpeed = 0, upgradeBraking = 0, upgradeHandling = 0, upgradeAcceleration = 0,
+        upgradeNitro = 0;
+    BikeOverrides overrides;
+    bool traffic = true;
+    std::vector<PlacedVehicle> placed;
+    std::optional<float> botSkill;        // the bot rides when set
+    game::RaceData race;                  // career races
+    std::vector<std::string> raceRacers;  // career rivals' vehicle names, in order
+    int targetDistanceKm = 3;             // online races
+    bool isPlayer1 = true;                // online races
+    std::vector<TimelineEntry> timeline;  // by frame, ascending
+    nlohmann::json expect;                // what a scenario test checks; the runner ignores it
+};
+
+// The `ride` subcommand's flags as given; unset ones leave the scenario's (or the default) value.
+struct RideFlags {
+    std::optional<std::string> mode, map, time, bike, scenario, trace;
+    std::optional<std::uint32_t> seed;
+    std::optional<float> seconds;
+    std::optional<float> botSkill;  // --bot alone gives DefaultBotSkill
+};
+inline constexpr float DefaultBotSkill = 0.8f;
+
+// Reads a scenario document over `scenario` (which holds the flags' values); false with
+// `error` naming the field ("timeline[2].steering: ...") when the document is malformed.
+bool ParseScenario(const nlohmann::json& document, RideScenario& scenario, std::string& error);
+
+// The mode names of the command line and of scenarios: freeride, career, online (the
+// enumeration names FreeRide, Racing and Multiplayer are accepted too).
+std::optional<game::GameType> ParseMode(const std::string& text);
+// Map and time-of-day names, case-insensitive ("village", "Night").
+std::optional<game::MapType> ParseMap(const std::string& text);
+std::optional<game::TimeOfDay> ParseTimeOfDay(const std::string& text);
+std::string ModeName(game::GameType mode);
+// Key names as scenarios write them: "Escape", "Space", "LeftShift", "C" ... (case-insensitive).
+std::optional<engine::KeyCode> ParseKey(const std::string& text);
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// The on-screen race controls as scene data: the race scene's InputController with one
+// layout row per control and acceleration mode, the nitro, front-lift, camera, pause and exit
+// buttons, the exit notice and the nitro gauge. Plain objects for now; the screens draw them later.
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+class InputController;
+}
+
+namespace content {
+
+// Object names under the controls root, for tests and for the screens that will draw them.
+inline constexpr const char* RaceControlsName = "RaceControls";
+
+// Makes "RaceControls" under `parent` with the InputController and all its controls; the
+// controller reads the saved control settings when it wakes.
+game::InputController& BuildRaceControls(engine::GameObject& parent);
+
+}  // namespace content

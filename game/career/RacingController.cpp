@@ -1,0 +1,77 @@
+// The career catalogue's look-ups and its survive-load single instance.
+#include "game/career/RacingController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Process.h"
+#include "engine/core/SceneManager.h"
+#include "game/run/ApplicationController.h"
+
+namespace game {
+
+RacingController* RacingController::Instance() {
+    if (!_instance) {
+        _instance = engine::SceneManager::FindComponent<RacingController>(true);
+    }
+    return _instance.Get();
+}
+
+void RacingController::Awake() {
+    if (_instance && _instance.Get() != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    engine::SceneManager::DontDestroyOnLoad(gameObject());
+    _instance = this;
+}
+
+void RacingController::OnDestroy() {
+    if (_instance.Get() == this) {
+        _instance.Reset();
+    }
+}
+
+const Maps* RacingController::CurrentMap() const {
+    if (maps.empty()) {
+        return nullptr;
+    }
+    for (const Maps& map : maps) {
+        if (map.mapType == ApplicationController::CurrentMapType) {
+            return &map;
+        }
+    }
+    return &maps.front();
+}
+
+const RaceData* RacingController::GetRaceData(int id) const {
+    const Maps* map = CurrentMap();
+    if (map == nullptr || id < 0 || id >= static_cast<int>(map->races.size())) {
+        return nullptr;
+    }
+    return &map->races[static_cast<std::size_t>(id)];
+}
+
+const RacerData* RacingController::GetRacerDataFromName(RacerLabels label) const {
+    for (const RacerData& racer : racers) {
+        if (racer.label == label) {
+            return &racer;
+        }
+    }
+    return nullptr;
+}
+
+const Maps* RacingController::GetMapFromLevelType(MapType type) const {
+    for (const Maps& map : maps) {
+        if (map.mapType == type) {
+            return &map;
+        }
+    }
+    return nullptr;
+}
+
+void RacingController::ResetState() {
+    _instance.Reset();
+}
+
+LANESPLIT_REGISTER_RESET(RacingController, &RacingController::ResetState);
+
+}  // namespace game

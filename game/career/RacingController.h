@@ -1,0 +1,44 @@
+// The career race catalogue: maps with their races, the rival riders, and the race the player
+// chose on the career map (`currentRace`), read by the race scene. Application-wide: it
+// survives scene loads, and a second copy removes itself at creation.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "game/career/RaceData.h"
+
+namespace game {
+
+class RacingController : public engine::Behaviour {
+public:
+    std::vector<Maps> maps;
+    std::vector<RacerData> racers;
+    RaceData currentRace;
+
+    // The live catalogue; found on first use; nullptr when none was made.
+    static RacingController* Instance();
+
+    // The map of the application's current map type; the first map when none matches; nullptr
+    // with no maps.
+    [[nodiscard]] const Maps* CurrentMap() const;
+    // CurrentMap().races[id]; nullptr when out of range.
+    [[nodiscard]] const RaceData* GetRaceData(int id) const;
+    [[nodiscard]] const RacerData* GetRacerDataFromName(RacerLabels label) const;
+    [[nodiscard]] const RacerData* GetPlayerData() const {
+        return GetRacerDataFromName(RacerLabels::Player);
+    }
+    [[nodiscard]] const Maps* GetMapFromLevelType(MapType type) const;
+
+    static void ResetState();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Ref<RacingController> _instance;
+};
+
+}  // namespace game

@@ -1,0 +1,91 @@
+// The career referee stand-in: records the run's calls; a lost race ends the run.
+#include "game/career/RacingUIController.h"
+
+#include "engine/core/Process.h"
+#include "engine/core/SceneManager.h"
+#include "game/run/GameController.h"
+
+namespace game {
+
+RacingUIController* RacingUIController::Instance() {
+    if (_instance == nullptr) {
+        _instance = engine::SceneManager::FindComponent<RacingUIController>(true);
+    }
+    return _instance;
+}
+
+void RacingUIController::Awake() {
+    _instance = this;
+}
+
+void RacingUIController::OnDestroy() {
+    if (_instance == this) {
+        _instance = nullptr;
+    }
+}
+
+void RacingUIController::Setup() {
+    ++setupCount;
+}
+
+void RacingUIController::ResetRace() {
+    ++resetRaceCount;
+    bonusFailed = false;
+    _raceEndOpen = false;
+}
+
+void RacingUIController::SetRaceBonus(bool isSuccess) {
+    if (!isSuccess) {
+        ++bonusLostCount;
+        bonusFailed = true;
+    }
+}
+
+void RacingUIController::WinRacingDelayed() {
+    ++winCount;
+    if (GameController::Status == GameStatus::GameOver) {
+        return;
+    }
+    IsWin = true;
+    IsBonusWin = false;
+    if (GameController* game = GameController::Instance()) {
+        game->DisplayRaceEnd(false);
+    }
+}
+
+void RacingUIController::LostRacingDelayed() {
+    ++lostCount;
+    if (GameController::Status == GameStatus::GameOver) {
+        return;
+    }
+    IsWin = false;
+    IsBonusWin = false;
+    if (GameController* game = GameController::Instance()) {
+        game->DisplayRaceEnd(false);
+    }
+}
+
+void RacingUIController::DisplayRaceEnd(bool skipRace) {
+    ++raceEndCount;
+    lastSkipRace = skipRace;
+    if (skipRace) {
+        // A skipped race counts as won without its bonus.
+        IsWin = true;
+        IsBonusWin = false;
+    }
+    _raceEndOpen = true;
+}
+
+void RacingUIController::ButtonContinueClicked() {
+    _raceEndOpen = false;
+}
+
+void RacingUIController::ResetState() {
+    IsWin = false;
+    IsBonusWin = false;
+    _instance = nullptr;
+}
+
+LANESPLIT_REGISTER_RESET(RacingUIController, &RacingUIController::ResetState);
+
+}  // namespace game

@@ -1,0 +1,451 @@
+// The race input: steering formulas per control mode, pedals, the run's buttons as events,
+// the back key, the camera cycle, the on-screen layout and the nitro gauge.
+//
+// Index: [Constants] [Class-wide] [Lifecycle] [Per frame] [Layout] [Bound operations]
+#include "game/controls/InputController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Process.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/services/PlatformFacts.h"
+#include "game/audio/SoundController.h"
+#include "game/career/RacingUIController.h"
+#include "game/data/DataController.h"
+#include "game/hud/ExtraLifeUIController.h"
+#include "game/hud/GameOverController.h"
+#include "game/hud/InGameController.h"
+#include "game/hud/PauseController.h"
+#include "game/menus/SettingsController.h"
+#include "game/run/ApplicationController.h"
+#include "game/run/GameController.h"
+#include "game/vehicle/CarController.h"
+
+namespace game {
+namespace {
+
+// [Constants]
+// GYRO: a tilt of 1 g at sensitivity 1 steers 0.6 of full lock.
+constexpr float GyroTiltFactor = 0.6f;
+// GYRO: the steering follows the tilt target at 20 per second (Lerp factor per frame).
+constexpr float GyroFollowRate = 20.0f;
+// STEERING_WHEEL: a released wheel springs back at 5 units per second.
+constexpr float WheelReturnRate = 5.0f;
+// BUTTONS: released buttons bring the ramp back 5 times faster than a press drives it.
+constexpr float ButtonReleaseFactor = 5.0f;
+// JOYSTICK: the steering follows the axis at 2 × sensitivity per second.
+constexpr float JoystickFollowFactor = 2.0f;
+// The gauge is full at 8 s of nitro and shows the half colour at 4 s or less.
+constexpr float GaugeFillPerSecond = 0.125f;
+constexpr float GaugeColourPerSecond = 0.25f;
+
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+float Approach(float value, float target, float step) {
+    if (value < target) {
+        return std::min(value + step, target);
+    }
+    return std::max(value - step, target);
+}
+
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* go = object.Get()) {
+        go->SetActive(shown);
+    }
+}
+
+bool IsShown(const engine::Ref<engine::GameObject>& object) {
+    engine::GameObject* go = object.Get();
+    return go != nullptr && go->ActiveSelf();
+}
+
+void Tint(const engine::Ref<ControlImage>& image, const glm::vec4& color) {
+    if (ControlImage* picture = image.Get()) {
+        picture->color = color;
+    }
+}
+
+bool IsOnlineRace() {
+    return ApplicationController::CurrentGameType == GameType::Multiplayer;
+}
+
+}  // namespace
+
+// [Class-wide]
+
+InputController* InputController::instance() {
+    if (_instance == nullptr) {
+        _instance = engine::SceneManager::FindComponent<InputController>();
+    }
+    return _instance;
+}
+
+void InputController::ResetControls() {
+    isSteerRightPressed = false;
+    isSteerPressed = false;
+    isSteerLeftPressed = false;
+    isGasPressed = false;
+    isBrakePressed = false;
+    steeringAngle = 0.0f;
+    steeringTemp = 0.0f;
+}
+
+void InputController::ResetState() {
+    ResetControls();
+    isHardBrake = false;
+    _instance = nullptr;
+    for (auto* event :
+         {&frontLiftPressed, &frontLiftReleased, &nitroPressed, &nitroReleased, &brakeButtonPressed,
+          &brakeButtonReleased, &pausePressed, &resumePressed, &nextPressed, &settingsPressed,
+          &restartPressed, &homePressed, &garagePressed}) {
+        event->Clear();
+    }
+}
+
+LANESPLIT_REGISTER_RESET(InputController, &InputController::ResetState);
+
+// [Lifecycle]
+
+void InputController::Awake() {
+    _instance = this;
+    controlMode = DataController::ControlMode();
+    accelerationMode = DataController::AccelerationMode();
+    sensitivity = DataController::Sensitivity();
+}
+
+void InputController::OnEnable() {
+    _controlToken = DataController::controlChanged.Add([this] { SelectControlLayout(); });
+    _accelerationToken = DataController::accelerationChanged.Add([this] { SelectControlLayout(); });
+    _sensitivityToken =
+        DataController::sensitivityChanged.Add([this](float value) { sensitivity = value; });
+    _timerBeganToken = InGameController::screenTimerBegan.Add([this] {
+        if (!IsOnlineRace()) {
+            SetShown(pauseButtonGO, false);
+        }
+    });
+    _timerEndedToken = InGameController::screenTimerEnded.Add([this] {
+        if (!IsOnlineRace()) {
+            SetShown(pauseButtonGO, true);
+        }
+    });
+}
+
+void InputController::OnDisable() {
+    DataController::controlChanged.Remove(_controlToken);
+    DataController::accelerationChanged.Remove(_accelerationToken);
+    DataController::sensitivityChanged.Remove(_sensitivityToken);
+    InGameController::screenTimerBegan.Remove(_timerBeganToken);
+    InGameController::screenTimerEnded.Remove(_timerEndedToken);
+    _controlToken = _accelerationToken = _sensitivityToken = {};
+    _timerBeganToken = _timerEndedToken = {};
+}
+
+void InputController::Start() {
+    SelectControlLayout();
+    if (IsOnlineRace()) {
+        SetShown(pauseButtonGO, false);
+        SetShown(exitButtonGO, true);
+    }
+}
+
+void InputController::OnDestroy() {
+    if (_instance == this) {
+        _instance = nullptr;
+    }
+}
+
+// [Per frame]
+
+void InputController::Update() {
+    HandleBackKey();
+    UpdateSteering(engine::Time::deltaTime());
+    UpdateNitroGauge();
+}
+
+void InputController::HandleBackKey() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) &&
+        !engine::Input::GetJoystickButtonDown(engine::Input::ButtonStart)) {
+        return;
+    }
+    if (RacingUIController* raceEnd = RacingUIController::Instance();
+        raceEnd != nullptr && raceEnd->IsRaceEndOpen()) {
+        raceEnd->ButtonContinueClicked();
+    } else if (SettingsController::IsOpen()) {
+        SettingsController::Hide();
+    } else if (GameOverController* gameOver = GameOverController::Instance();
+               gameOver != nullptr && gameOver->IsOpen()) {
+        homeClicked();
+    } else if (PauseController::IsOpen) {
+        resumeClicked();
+    } else {
+        pauseClicked();
+    }
+}
+
+void InputController::UpdateSteering(float dt) {
+    using engine::Input;
+    using engine::KeyCode;
+    switch (controlMode) {
+        case ControlMode::GYRO: {
+            const float target =
+                std::clamp(Input::acceleration().x * sensitivity * GyroTiltFactor, -1.0f, 1.0f);
+            steeringAngle = Lerp(steeringAngle, target, Clamp01(dt * GyroFollowRate));
+            break;
+        }
+        case ControlMode::STEERING_WHEEL:
+            if (!isSteerPressed) {
+                steeringAngle = Approach(steeringAngle, 0.0f, dt * WheelReturnRate);
+            }
+            break;
+        case ControlMode::BUTTONS:
+            if (isSteerLeftPressed) {
+                steeringTemp = Approach(steeringTemp, -1.0f, sensitivity * dt);
+            } else if (isSteerRightPressed) {
+                steeringTemp = Approach(steeringTemp, 1.0f, sensitivity * dt);
+            } else {
+                steeringTemp = Approach(steeringTemp, 0.0f, sensitivity * dt * ButtonReleaseFactor);
+            }
+            steeringAngle = Lerp(steeringAngle, steeringTemp, Clamp01(sensitivity * dt));
+            break;
+        case ControlMode::JOYSTICK: {
+            const float h = Input::GetAxis("Horizontal");
+            steeringAngle =
+                Lerp(steeringAngle, h, Clamp01(dt * sensitivity * JoystickFollowFactor));
+            if (Input::GetKeyDown(KeyCode::C) || Input::GetJoystickButtonDown(Input::ButtonBack)) {
+                toggleCamera(false);
+            }
+            if (Input::GetKeyDown(KeyCode::Space) || Input::GetJoystickButtonDown(Input::ButtonA)) {
+                frontLiftPointerDown();
+            }
+            if (Input::GetKeyUp(KeyCode::Space) || Input::GetJoystickButtonUp(Input::ButtonA)) {
+                frontLiftPointerUp();
+            }
+            if (Input::GetKeyDown(KeyCode::LeftShift) || Input::GetKeyDown(KeyCode::RightShift) ||
+                Input::GetJoystickButtonDown(Input::ButtonX)) {
+                nitroPointerDown();
+            }
+            if (Input::GetKeyUp(KeyCode::LeftShift) || Input::GetKeyUp(KeyCode::RightShift) ||
+                Input::GetJoystickButtonUp(Input::ButtonX)) {
+                nitroPointerUp();
+            }
+            isGasPressed = accelerationMode == AccelerationMode::AUTO ||
+                           Input::GetKey(KeyCode::UpArrow) ||
+                           Input::GetJoystickButton(Input::ButtonY);
+            isBrakePressed =
+                Input::GetKey(KeyCode::DownArrow) || Input::GetJoystickButton(Input::ButtonB);
+            return;
+        }
+    }
+    if (accelerationMode == AccelerationMode::AUTO) {
+        isGasPressed = true;
+    }
+}
+
+void InputController::UpdateNitroGauge() {
+    ControlImage* bar = nitroBar.Get();
+    if (bar == nullptr) {
+        return;
+    }
+    const float nitroLeft = GameController::NitroTimeLeft;
+    bar->fillAmount = nitroLeft * GaugeFillPerSecond;
+    const float t = Clamp01(nitroLeft * GaugeColourPerSecond - 1.0f);
+    for (int i = 0; i < 4; ++i) {
+        bar->color[i] = Lerp(barHalfColor[i], barFullColor[i], t);
+    }
+}
+
+// [Layout]
+
+void InputController::SelectControlLayout() {
+    controlMode = DataController::ControlMode();
+    accelerationMode = DataController::AccelerationMode();
+    isGasPressed = false;
+    isBrakePressed = false;
+
+    // Rows are shown or hidden in order; with several matches the last is in force and all
+    // of them stay shown. No match keeps the previous row in force.
+    for (const ControlModeMapping& row : controlModeMappings) {
+        const bool matches =
+            row.controlMode == controlMode && row.accelerationMode == accelerationMode;
+        if (matches) {
+            currentMapping = &row;
+        }
+        SetShown(row.rootGO, matches);
+    }
+
+    const CarData& bike =
+        ApplicationController::GetCarWithModel(DataController::LastSelectedCarModel());
+    const bool hasNitro = bike.UpgradedNitro() > 0.0f;
+    SetShown(nitroButtonGO, hasNitro);
+    SetShown(frontLiftButtonGO, hasNitro);
+}
+
+// [Bound operations]
+
+void InputController::gasPressed() {
+    isGasPressed = true;
+    if (currentMapping != nullptr) {
+        Tint(currentMapping->gasSprite, PressedPedalColor);
+    }
+}
+
+void InputController::gasReleased() {
+    isGasPressed = false;
+    if (currentMapping != nullptr) {
+        Tint(currentMapping->gasSprite, ReleasedPedalColor);
+    }
+}
+
+void InputController::brakePressed() {
+    isBrakePressed = true;
+    brakeButtonPressed.Raise();
+    if (currentMapping != nullptr) {
+        Tint(currentMapping->brakeSprite, PressedPedalColor);
+    }
+}
+
+void InputController::brakeReleased() {
+    isBrakePressed = false;
+    brakeButtonReleased.Raise();
+    if (currentMapping != nullptr) {
+        Tint(currentMapping->brakeSprite, ReleasedPedalColor);
+    }
+}
+
+void InputController::steerPressed(bool pressed) {
+    isSteerPressed = pressed;
+}
+
+void InputController::steerDragged(const PointerEventData& eventData) {
+    const float screenWidth =
+        static_cast<float>(std::max(1, engine::PlatformFacts::Current().ScreenWidthPx));
+    steeringAngle = std::clamp(
+        steeringAngle + sensitivity * (eventData.delta.x / screenWidth * 2.0f), -1.0f, 1.0f);
+}
+
+void InputController::steerLeftPressed(bool pressed) {
+    isSteerLeftPressed = pressed;
+}
+
+void InputController::steerRightPressed(bool pressed) {
+    isSteerRightPressed = pressed;
+}
+
+void InputController::nitroPointerDown() {
+    nitroPressed.Raise();
+}
+
+void InputController::nitroPointerUp() {
+    nitroReleased.Raise();
+}
+
+void InputController::frontLiftPointerDown() {
+    frontLiftPressed.Raise();
+}
+
+void InputController::frontLiftPointerUp() {
+    frontLiftReleased.Raise();
+}
+
+void InputController::toggleCamera(bool /*fromButton*/) {
+    CameraMode next = CameraMode::Top;
+    switch (DataController::CameraMode()) {
+        case CameraMode::Top:
+            next = CameraMode::Hood;
+            break;
+        case CameraMode::Hood:
+            next = CameraMode::Front;
+            break;
+        case CameraMode::Front:
+            next = CameraMode::Back;
+            break;
+        case CameraMode::Back:
+        case CameraMode::None:
+            next = CameraMode::Top;
+            break;
+    }
+    DataController::SetCameraMode(next);
+}
+
+void InputController::pauseClicked() {
+    if (IsOnlineRace()) {
+        // Leaving an online race takes two presses within ExitConfirmationSeconds.
+        if (IsShown(exitButtonConfirmationGO)) {
+            homeClicked();
+            return;
+        }
+        SetShown(exitButtonConfirmationGO, true);
+        SetShown(cameraButtonGO, false);
+        CancelInvoke(_exitConfirmationTimer);
+        _exitConfirmationTimer =
+            Invoke(ExitConfirmationSeconds, [this] { HideExitConfirmation(); });
+        return;
+    }
+    if (!IsShown(pauseButtonGO)) {
+        return;
+    }
+    if (CarController* bike = GameController::PlayerCar.Get();
+        bike != nullptr && bike->carStatus == CarStatus::Crashed) {
+        return;
+    }
+    if (ExtraLifeUIController* secondChance = ExtraLifeUIController::Instance();
+        secondChance != nullptr && secondChance->IsOpen()) {
+        return;
+    }
+    PlayClick();
+    SetShown(pauseButtonGO, false);
+    pausePressed.Raise();
+}
+
+void InputController::HideExitConfirmation() {
+    SetShown(exitButtonConfirmationGO, false);
+    SetShown(cameraButtonGO, true);
+}
+
+void InputController::PlayClick() {
+    if (SoundController* sound = SoundController::instance()) {
+        sound->playFromPool(AudioType::UI_CLICK);
+    }
+}
+
+void InputController::resumeClicked() {
+    PlayClick();
+    resumePressed.Raise();
+}
+
+void InputController::homeClicked() {
+    PlayClick();
+    homePressed.Raise();
+}
+
+void InputController::nextClicked() {
+    PlayClick();
+    nextPressed.Raise();
+}
+
+void InputController::settingsClicked() {
+    PlayClick();
+    settingsPressed.Raise();
+}
+
+void InputController::garageClicked() {
+    PlayClick();
+    garagePressed.Raise();
+}
+
+void InputController::restartClicked() {
+    PlayClick();
+    restartPressed.Raise();
+}
+
+}  // namespace game

@@ -1,0 +1,15 @@
+// Reset of the online records the race scene reads.
+#include "game/online/MultiplayerConnection.h"
+
+#include "engine/core/Process.h"
+
+namespace game {
+
+void MultiplayerConnection::ResetState() {
+    CurrentGame = GameData{};
+    SelectedRoomType = MultiPlayerGameType{};
+}
+
+LANESPLIT_REGISTER_RESET(MultiplayerConnection, &MultiplayerConnection::ResetState);
+
+}  // namespace game

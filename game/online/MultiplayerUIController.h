@@ -1,0 +1,26 @@
+// The online race screens as the run uses them. For now a stand-in that records the race end;
+// the rider markers, finish handling and result screens come with the online work.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace game {
+
+class MultiplayerUIController : public engine::Behaviour {
+public:
+    static MultiplayerUIController* Instance();
+
+    void DisplayRaceEnd();
+    int raceEndCount = 0;  // recorded for tests
+
+    static void ResetState();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline MultiplayerUIController* _instance = nullptr;
+};
+
+}  // namespace game
