@@ -203,6 +203,9 @@ void AppendLine(fmt::memory_buffer& out, int frame, const FrameEvents& events) {
         AppendFloat(out, p.x);
         fmt::format_to(it, ",\"z\":");
         AppendFloat(out, p.z);
+        // The distance the player is shown, km: grows without a jump at a level wrap.
+        fmt::format_to(it, ",\"km\":");
+        AppendFloat(out, bike->GetDistance());
         fmt::format_to(it, ",\"speed\":");
         AppendFloat(out, bike->CurrentSpeed);
         fmt::format_to(it, ",\"gear\":{},\"rpm\":", bike->CurrentGear);

@@ -90,6 +90,7 @@ TEST_P(Scenario, RidesAsExpected) {
     const json expectEvents = expect.value("events", json::object());
     const json expectMax = expect.value("traceMax", json::object());
     const json expectAt = expect.value("traceAt", json::array());
+    const json expectStep = expect.value("traceMaxStep", json::object());
     for (const auto& [key, value] : expectSummary.items()) {
         ASSERT_TRUE(summary.contains(key)) << "summary has no " << key;
         ExpectMatches(summary[key], value, "summary." + key);
@@ -108,6 +109,15 @@ TEST_P(Scenario, RidesAsExpected) {
             highest = std::max(highest, frame[field].get<double>());
         EXPECT_LE(highest, limit.get<double>() + 1e-3)
             << "trace " << field << " went above " << limit;
+    }
+    // The largest change of a field from one frame to the next: shows that a
+    // value never jumps (the shown distance at a level wrap).
+    for (const auto& [field, limit] : expectStep.items()) {
+        double largest = 0.0;
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            largest = std::max(largest, std::abs(frames[i][field].get<double>() -
+                                                 frames[i - 1][field].get<double>()));
+        EXPECT_LE(largest, limit.get<double>()) << "trace " << field << " jumped by " << largest;
     }
     for (const json& at : expectAt) {
         const auto frame = static_cast<std::size_t>(std::lround(at["time"].get<double>() * 60.0));
