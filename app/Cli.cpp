@@ -8,11 +8,15 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/AnalyticsCommand.h"
 #include "app/Commands.h"
 #include "app/Options.h"
 #include "app/RideScenario.h"
 #include "engine/core/Log.h"
+#include "engine/services/CrashReporter.h"
+#include "engine/services/DataDirectory.h"
 #include "engine/services/Settings.h"
+#include "game/services/CloudServicesManager.h"
 
 namespace app {
 namespace {
@@ -23,7 +27,8 @@ constexpr int ExitUsage = 2;
 int UsageError(const std::string& message) {
     std::string line = message;
     for (char& c : line) {
-        if (c == '\n') c = ' ';
+        if (c == '\n')
+            c = ' ';
     }
     std::cerr << "lanesplit: " << line << " (see lanesplit --help)\n";
     return ExitUsage;
@@ -82,6 +87,24 @@ int RunCli(int argc, char** argv) {
     cli.add_option("--frames", options.frames, "Quit after this many frames")
         ->check(CLI::PositiveNumber);
 
+    cli.add_option("--screenshot-at", options.screenshotAt,
+                   "Save PNGs of the window at these ride seconds (e.g. 2,5.5)")
+        ->delimiter(',')
+        ->type_name("T1,T2,...")
+        ->check(CLI::Range(0.0f, 3600.0f));
+    cli.add_option("--screenshot-dir", options.screenshotDir, "Folder of the screenshots")
+        ->type_name("DIR");
+    cli.add_option("--screenshot-cameras", options.screenshotCameras,
+                   "The camera view of each screenshot (Top, Back, Front, Hood)")
+        ->delimiter(',')
+        ->type_name("VIEW,...")
+        ->check([](const std::string& value) -> std::string {
+            return ParseCameraMode(value) ? "" : "unknown camera view '" + value + "'";
+        });
+    cli.add_option("--frame-stats", options.frameStatsPath,
+                   "Write frame times and draw calls of a windowed run here (JSON)")
+        ->type_name("FILE");
+
     auto* ride = cli.add_subcommand("ride", "Start straight into a ride");
     RideFlags rideFlags;
     std::string rideMode, rideMap, rideTime, rideBike, rideScenario, rideTrace;
@@ -119,6 +142,25 @@ int RunCli(int argc, char** argv) {
     auto* rideTraceOption =
         ride->add_option("--trace", rideTrace, "Write one JSON line per frame here")
             ->type_name("FILE");
+    std::string rideCamera, rideControls;
+    auto* rideCameraOption =
+        ride->add_option("--camera", rideCamera, "The view: Top, Back, Front or Hood (default)")
+            ->check([](const std::string& value) -> std::string {
+                return ParseCameraMode(value) ? "" : "unknown camera view '" + value + "'";
+            });
+    auto* rideControlsOption =
+        ride->add_option("--controls", rideControls,
+                         "JOYSTICK (keys and pads, default), GYRO (tilt: Q/E on a desktop), "
+                         "BUTTONS or STEERING_WHEEL")
+            ->check([](const std::string& value) -> std::string {
+                return ParseControlMode(value) ? "" : "unknown control mode '" + value + "'";
+            });
+    std::string rideAudio;
+    auto* rideAudioOption =
+        ride->add_option("--audio", rideAudio,
+                         "Sound device: openal (the window's default), null or none (headless "
+                         "default); a headless ride with openal runs in real time")
+            ->check(CLI::IsMember({"openal", "null", "none"}));
     auto* save = cli.add_subcommand("save", "Show, back up or restore the save");
     save->require_subcommand(1);
     auto* savePath = save->add_subcommand("path", "Print where the save is kept");
@@ -130,6 +172,12 @@ int RunCli(int argc, char** argv) {
     saveImport->add_option("FILE", importFile, "Backup made by 'save export'")
         ->required()
         ->check(CLI::ExistingFile);
+    auto* analytics = cli.add_subcommand("analytics", "Read what analytics recorded");
+    analytics->require_subcommand(1);
+    int analyticsLines = 20;
+    auto* analyticsTail = analytics->add_subcommand("tail", "Print the last analytics lines");
+    analyticsTail->add_option("-n,--lines", analyticsLines, "How many lines (default 20)")
+        ->check(CLI::NonNegativeNumber);
 
     try {
         cli.parse(argc, argv);
@@ -148,12 +196,15 @@ int RunCli(int argc, char** argv) {
         for (const CLI::App* sub = &cli; sub != nullptr;) {
             const CLI::App* next = nullptr;
             for (const CLI::App* child : sub->get_subcommands()) {
-                if (child->parsed()) next = child;
+                if (child->parsed())
+                    next = child;
             }
-            if (next != nullptr) where += next->get_name() + " ";
+            if (next != nullptr)
+                where += next->get_name() + " ";
             sub = next;
         }
-        if (!where.empty()) where.back() = ':';
+        if (!where.empty())
+            where.back() = ':';
         return UsageError(where.empty() ? e.what() : where + " " + e.what());
     }
 
@@ -166,9 +217,21 @@ int RunCli(int argc, char** argv) {
         return exitCode;
     }
 
-    if (*savePath) return SavePath(options);
-    if (*saveExport) return SaveExport(options, exportFile);
-    if (*saveImport) return SaveImport(options, importFile);
+    // Services that write into the player's folder learn where it is; from
+    // here on a crash leaves a report there, and the last run's are logged.
+    const std::filesystem::path dataDir = ResolveDataDir(options);
+    engine::DataDirectory::Set(dataDir);
+    game::CloudServicesManager::appVersion = LANESPLIT_VERSION;
+    engine::CrashReporter::Install(dataDir / "crash-reports", LANESPLIT_VERSION);
+    engine::CrashReporter::LogPendingReports(dataDir / "crash-reports");
+
+    if (*savePath)
+        return SavePath(options);
+    if (*saveExport)
+        return SaveExport(options, exportFile);
+    if (*saveImport)
+        return SaveImport(options, importFile);
+    if (*analyticsTail) return AnalyticsTail(options, analyticsLines);
     if (*ride) {
         if (rideModeOption->count() > 0)
             rideFlags.mode = rideMode;
@@ -188,10 +251,18 @@ int RunCli(int argc, char** argv) {
             rideFlags.scenario = rideScenario;
         if (rideTraceOption->count() > 0)
             rideFlags.trace = rideTrace;
+        if (rideCameraOption->count() > 0)
+            rideFlags.camera = rideCamera;
+        if (rideControlsOption->count() > 0)
+            rideFlags.controls = rideControls;
+        if (rideAudioOption->count() > 0)
+            rideFlags.audio = rideAudio;
         return Ride(options, rideFlags);
     }
-    // Until the game has its window and menus, playing runs the bare loop headless.
-    return RunEmptyLoop(options);
+    // Headless with no subcommand: the bare loop, for checking the engine on its own.
+    if (options.headless)
+        return RunEmptyLoop(options);
+    return Play(options);
 }
 
 }  // namespace app

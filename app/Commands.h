@@ -8,6 +8,7 @@
 
 namespace app {
 
+// `lanesplit` with no subcommand: until the menus exist, a free ride on Village in the window.
 int Play(const GlobalOptions& options);
 // Steps an empty scene headless for --frames frames and prints a JSON summary.
 int RunEmptyLoop(const GlobalOptions& options);

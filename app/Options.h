@@ -9,12 +9,17 @@
 namespace app {
 
 struct GlobalOptions {
-    std::string dataDir;                // empty: $XDG_DATA_HOME/lanesplit or ~/.local/share/lanesplit
-    std::string configPath;             // empty: config/lanesplit.toml, found as Paths.cpp says
+    std::string dataDir;     // empty: $XDG_DATA_HOME/lanesplit or ~/.local/share/lanesplit
+    std::string configPath;  // empty: config/lanesplit.toml, found as Paths.cpp says
     std::vector<std::string> settings;  // "key=value" overrides, applied after the file
     std::string logLevel = "info";
     bool headless = false;
-    int frames = 0;                     // 0: run until the game ends (headless: a default length)
+    int frames = 0;  // 0: run until the game ends (headless: a default length)
+    // Windowed runs only: PNGs of the window at these ride seconds, into screenshotDir.
+    std::vector<float> screenshotAt;
+    std::vector<std::string> screenshotCameras;  // a camera view per screenshot
+    std::string screenshotDir = ".";
+    std::string frameStatsPath;  // frame times and draw calls as JSON at the end
 };
 
 // The folder of the player's save and other per-user files.

@@ -284,7 +284,7 @@ std::uint64_t HashBytes(std::uint64_t hash, const char* data, std::size_t size) 
 }
 
 // [Run]
-RideOutcome RunRide(const RideScenario& s, const std::string& tracePath) {
+RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoop* loop) {
     RideOutcome outcome;
     engine::Random::Shared().InitState(s.seed);
 
@@ -325,10 +325,18 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath) {
 
     // The save: in memory (engine::Prefs opens one when none is installed).
     game::DataController::SetQualityLevel(HeadlessQualityLevel);
-    game::DataController::SetControlMode(game::ControlMode::JOYSTICK);
-    game::DataController::SetAccelerationMode(game::AccelerationMode::MANUEL);
+    game::DataController::SetControlMode(s.controls);
+    // The touch modes press the gas on screen; until the on-screen pedals are drawn, they ride
+    // with automatic gas so the tilt and the wheel can be played on a desktop.
+    game::DataController::SetAccelerationMode(s.controls == game::ControlMode::JOYSTICK
+                                                  ? game::AccelerationMode::MANUEL
+                                                  : game::AccelerationMode::AUTO);
     game::DataController::SetSensitivity(6.0f);
-    game::DataController::SetCameraMode(game::CameraMode::Hood);
+    game::DataController::SetCameraMode(s.camera);
+    if (s.sfxVolume)
+        game::DataController::SetSfxVolume(*s.sfxVolume);
+    if (s.musicVolume)
+        game::DataController::SetMusicVolume(*s.musicVolume);
     game::DataController::SetCarPurchased(model, true);
     game::DataController::SetLastSelectedCarModel(model);
     SetUpgrades(s, model);
@@ -408,6 +416,8 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath) {
     TimelineFeeder timeline(s.timeline);
     int frame = 0;
     engine::Input::InstallPollHook([&] {
+        if (loop != nullptr)
+            loop->PollDevices();
         if (bot) {
             bot->Poll();
         } else {
@@ -420,10 +430,23 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath) {
     line.reserve(512);
     std::uint64_t hash = HashSeed;
     int placedMissing = 0;
-    for (frame = 0; frame < totalFrames; ++frame) {
+    if (loop != nullptr && !loop->Begin(outcome.error)) {
+        engine::Input::InstallPollHook({});
+        return outcome;
+    }
+    for (frame = 0;; ++frame) {
+        float stepSeconds = engine::Frame::HeadlessStepSeconds;
+        if (loop != nullptr) {
+            const std::optional<float> next = loop->NextFrame();
+            if (!next)
+                break;
+            stepSeconds = *next;
+        } else if (frame >= totalFrames) {
+            break;
+        }
         events.count = 0;
         events.dropped = 0;
-        engine::Frame::Step(engine::Frame::HeadlessStepSeconds);
+        engine::Frame::Step(stepSeconds);
         if (frame == 0) {
             // After the first frame the spawner has made and reset its traffic: placed
             // vehicles join the road now.
@@ -440,20 +463,27 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath) {
                     "placed: " + std::to_string(placedMissing) +
                     " vehicle(s) could not be placed (unknown kind, or none of that kind idle)";
                 engine::Input::InstallPollHook({});
+                if (loop != nullptr)
+                    loop->End();
                 return outcome;
             }
         }
+        if (loop != nullptr)
+            loop->EndFrame();
         line.clear();
         AppendLine(line, frame, events);
         hash = HashBytes(hash, line.data(), line.size());
         if (trace)
             trace->write(line.data(), static_cast<std::streamsize>(line.size()));
-        if (game::GameController::Status == game::GameStatus::GameOver) {
+        if (game::GameController::Status == game::GameStatus::GameOver &&
+            (loop == nullptr || loop->EndsAtGameOver())) {
             ++frame;
             break;
         }
     }
     engine::Input::InstallPollHook({});
+    if (loop != nullptr)
+        loop->End();
     if (trace) {
         trace->flush();
         if (!*trace) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,9 +19,32 @@ struct RideOutcome {
     nlohmann::json summary;  // the ride's results, when ok
 };
 
+// Who drives the ride's frames. Without one, the ride steps fixed 1/60 s frames for the
+// scenario's length and ends at game over; a window measures its frames, draws them and ends
+// the ride when the player closes it.
+class RideLoop {
+public:
+    virtual ~RideLoop() = default;
+    // The scene is built; false with `error` ends the ride before its first frame.
+    virtual bool Begin(std::string& error) = 0;
+    // The devices, in the frame's input step before the bot or the timeline feed the input
+    // (so the bot's controls win while the window still answers its own keys).
+    virtual void PollDevices() = 0;
+    // The real seconds the next frame covers; nothing ends the ride.
+    virtual std::optional<float> NextFrame() = 0;
+    // After each frame: present it, take screenshots.
+    virtual void EndFrame() = 0;
+    // After the last frame, before the summary.
+    virtual void End() = 0;
+    // Whether the ride stops on the frame the game is over (otherwise the loop decides).
+    [[nodiscard]] virtual bool EndsAtGameOver() const = 0;
+};
+
 // Runs one ride in this process. `tracePath` empty: no trace file (the hash is still taken).
-// Must be called once per process: the game's class-wide state is set up for this ride.
-RideOutcome RunRide(const RideScenario& scenario, const std::string& tracePath);
+// `loop` null: the headless fixed-step loop. Must be called once per process: the game's
+// class-wide state is set up for this ride.
+RideOutcome RunRide(const RideScenario& scenario, const std::string& tracePath,
+                    RideLoop* loop = nullptr);
 
 // FNV-1a, 64 bits: the trace hash (fixed, so hashes recorded anywhere stay comparable).
 std::uint64_t HashBytes(std::uint64_t hash, const char* data, std::size_t size);

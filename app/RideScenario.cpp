@@ -410,13 +410,25 @@ std::optional<game::TimeOfDay> ParseTimeOfDay(const std::string& text) {
     return ParseNoCase<game::TimeOfDay>(text);
 }
 
+std::optional<game::CameraMode> ParseCameraMode(const std::string& text) {
+    auto mode = ParseNoCase<game::CameraMode>(text);
+    if (mode == game::CameraMode::None)
+        return std::nullopt;
+    return mode;
+}
+
+std::optional<game::ControlMode> ParseControlMode(const std::string& text) {
+    return ParseNoCase<game::ControlMode>(text);
+}
+
 bool ParseScenario(const json& document, RideScenario& s, std::string& error) {
     Reader r(error);
     if (!document.is_object())
         return r.Fail("(document)", "expected an object");
     if (!r.OnlyKnown(document, "",
                      {"mode", "map", "time", "seed", "seconds", "bike", "traffic", "placed", "bot",
-                      "race", "targetDistanceKm", "isPlayer1", "timeline", "expect", "comment"})) {
+                      "race", "targetDistanceKm", "isPlayer1", "timeline", "expect", "comment",
+                      "sfxVolume", "musicVolume"})) {
         return false;
     }
     if (document.contains("mode")) {
@@ -455,6 +467,14 @@ bool ParseScenario(const json& document, RideScenario& s, std::string& error) {
         if (!r.Number(document["bot"], "bot", skill, 0.0f, 1.0f))
             return false;
         s.botSkill = skill;
+    }
+    for (const char* key : {"sfxVolume", "musicVolume"}) {
+        if (document.contains(key)) {
+            float volume = 0.0f;
+            if (!r.Number(document[key], key, volume, 0.0f, 1.0f))
+                return false;
+            (std::string_view(key) == "sfxVolume" ? s.sfxVolume : s.musicVolume) = volume;
+        }
     }
     if (document.contains("race") && !ParseRace(r, document["race"], s))
         return false;

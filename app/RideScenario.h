@@ -56,8 +56,11 @@ struct RideScenario {
     BikeOverrides overrides;
     bool traffic = true;
     std::vector<PlacedVehicle> placed;
-    std::optional<float> botSkill;        // the bot rides when set
-    game::RaceData race;                  // career races
+    std::optional<float> botSkill;                             // the bot rides when set
+    game::CameraMode camera = game::CameraMode::Hood;          // the view at the start
+    std::optional<float> sfxVolume, musicVolume;  // the settings' volumes 0..1; unset: the save's
+    game::ControlMode controls = game::ControlMode::JOYSTICK;  // keys, pads and the bot
+    game::RaceData race;                                       // career races
     std::vector<std::string> raceRacers;  // career rivals' vehicle names, in order
     int targetDistanceKm = 3;             // online races
     bool isPlayer1 = true;                // online races
@@ -67,7 +70,8 @@ struct RideScenario {
 
 // The `ride` subcommand's flags as given; unset ones leave the scenario's (or the default) value.
 struct RideFlags {
-    std::optional<std::string> mode, map, time, bike, scenario, trace;
+    std::optional<std::string> mode, map, time, bike, scenario, trace, camera, controls;
+    std::optional<std::string> audio;  // none, null or openal (sound device; see AudioSetup.h)
     std::optional<std::uint32_t> seed;
     std::optional<float> seconds;
     std::optional<float> botSkill;  // --bot alone gives DefaultBotSkill
@@ -84,6 +88,10 @@ std::optional<game::GameType> ParseMode(const std::string& text);
 // Map and time-of-day names, case-insensitive ("village", "Night").
 std::optional<game::MapType> ParseMap(const std::string& text);
 std::optional<game::TimeOfDay> ParseTimeOfDay(const std::string& text);
+// Camera views (Top, Back, Front, Hood) and control modes (GYRO, STEERING_WHEEL, BUTTONS,
+// JOYSTICK), case-insensitive; None is not a view one can ask for.
+std::optional<game::CameraMode> ParseCameraMode(const std::string& text);
+std::optional<game::ControlMode> ParseControlMode(const std::string& text);
 std::string ModeName(game::GameType mode);
 // Key names as scenarios write them: "Escape", "Space", "LeftShift", "C" ... (case-insensitive).
 std::optional<engine::KeyCode> ParseKey(const std::string& text);

@@ -1,6 +1,6 @@
 // The motorbike templates: one hierarchy per catalogue bike with the parts the motorbike moves
 // (pitch pivot, body, handlebar, dashboard, shadow, wheels, exhaust outlets, lights, mirrors,
-// camera and rider anchors), each a box until the renderer brings the real models.
+// camera and rider anchors), dressed in the bike's low-poly model.
 #include "content/prefabs/MotorbikePrefabs.h"
 
 #include <array>
@@ -13,16 +13,25 @@
 #include <glm/glm.hpp>
 
 #include "content/catalogue/MotorbikeCatalogue.h"
+#include "content/models/DecalPictures.h"
+#include "content/models/MeshKit.h"
+#include "content/models/MotorbikeModels.h"
+#include "content/models/RiderModel.h"
+#include "content/prefabs/RiderPrefab.h"
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Rotations.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleShape.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/effects/MirrorView.h"
 #include "game/run/ApplicationController.h"
 #include "game/vehicle/CarController.h"
 
@@ -31,39 +40,9 @@ namespace {
 
 constexpr const char* MuzzlePath = "Effects/muzzle";
 constexpr const char* ExhaustPath = "Effects/exhaust";
-// Metres, in template units (the motorbike is shown 1.1 times larger, so every size below is
-// divided by that to make the shown motorbike match its catalogue footprint).
-constexpr float WheelRadius = game::CarController::OriginalTireHeight;
-constexpr float WheelWidth = 0.12f;
-constexpr float BodyHeight = 0.45f;
-constexpr float BodyLift = 0.55f;         // body centre above the road
-constexpr float TwinExhaustWidth = 0.8f;  // footprints at least this wide get two outlets
-
-// An axis-aligned box centred on its object, with one normal per face.
-engine::MeshPtr MakeBox(std::string name, glm::vec3 size) {
-    auto mesh = std::make_shared<engine::Mesh>(std::move(name));
-    const glm::vec3 h = size * 0.5f;
-    const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-    for (const glm::vec3& n : normals) {
-        // Two axes across the face, chosen so the corners wind counter-clockwise seen from outside.
-        const glm::vec3 a = n.x != 0.0f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-        const glm::vec3 b = glm::cross(n, a);
-        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
-        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const glm::vec2& c : corners) {
-            mesh->positions.push_back((n + a * c.x + b * c.y) * h);
-            mesh->normals.push_back(n);
-            mesh->uvs.push_back((c + 1.0f) * 0.5f);
-            mesh->colors.emplace_back(1.0f);
-        }
-        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
-            mesh->indices.push_back(base + i);
-        }
-    }
-    mesh->RecalculateBounds();
-    return mesh;
-}
+// The pool of light the headlight throws on the road, headlight-local: metres ahead and across.
+constexpr float GroundLightAhead = 3.0f;
+constexpr glm::vec2 GroundLightSize{1.5f, 5.0f};
 
 engine::GameObject& Part(std::string name, engine::GameObject& parent, glm::vec3 localPosition) {
     engine::GameObject& part = engine::GameObject::Create(std::move(name), parent);
@@ -71,10 +50,10 @@ engine::GameObject& Part(std::string name, engine::GameObject& parent, glm::vec3
     return part;
 }
 
-engine::GameObject& BoxPart(std::string name, engine::GameObject& parent, glm::vec3 localPosition,
-                            glm::vec3 size, const engine::MaterialPtr& material) {
-    engine::GameObject& part = Part(name, parent, localPosition);
-    part.AddComponent<engine::MeshRenderer>(MakeBox(std::move(name), size), material);
+engine::GameObject& MeshPart(std::string name, engine::GameObject& parent, glm::vec3 localPosition,
+                             engine::MeshPtr mesh, const engine::MaterialPtr& material) {
+    engine::GameObject& part = Part(std::move(name), parent, localPosition);
+    part.AddComponent<engine::MeshRenderer>(std::move(mesh), material);
     return part;
 }
 
@@ -82,6 +61,20 @@ engine::MaterialPtr Colour(std::string name, glm::vec4 colour) {
     auto material = std::make_shared<engine::Material>(std::move(name));
     material->color = colour;
     return material;
+}
+
+engine::MaterialPtr Lamp(std::string name, glm::vec4 colour) {
+    engine::MaterialPtr material = Colour(std::move(name), colour);
+    material->SetFloat("_IsBright", 1.0f);  // lit whenever its part is shown
+    return material;
+}
+
+// A flat quad on the road, facing up.
+engine::MeshPtr GroundQuad(std::string name, glm::vec2 size) {
+    MeshKit kit;
+    const glm::vec2 h = size * 0.5f;
+    kit.Quad({-h.x, 0.0f, -h.y}, {-h.x, 0.0f, h.y}, {h.x, 0.0f, h.y}, {h.x, 0.0f, -h.y});
+    return kit.Build(std::move(name));
 }
 
 // The lift rises fast and settles at the top; it comes down slowly at first, then drops.
@@ -92,12 +85,8 @@ engine::Curve FrontLiftDownCurve() {
     return engine::Curve::Smooth({{0.0f, 0.0f}, {0.5f, 0.55f}, {1.0f, 1.0f}});
 }
 
-engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& data) {
-    const float scale = 1.0f / game::CarController::InstantiateScale;
-    const float width = data.size.x * scale;
-    const float length = data.size.y * scale;
-    const float wheelBase = length - 2.0f * WheelRadius;
-
+engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& data,
+                                   const MotorbikeModel& model) {
     engine::GameObject& root = scene.CreateObject(data.model);
     auto& car = root.AddComponent<game::CarController>();
     car.model = data.model;
@@ -106,50 +95,48 @@ engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& da
     // Painted per motorbike, so each instance holds its own paint and tire materials.
     car.bodyColorMat = Colour("body_paint", glm::vec4(1.0f));
     car.tireColorMat = Colour("tire", glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
-    const engine::MaterialPtr frame = Colour("frame", glm::vec4(0.15f, 0.15f, 0.17f, 1.0f));
-    const engine::MaterialPtr glass = Colour("glass", glm::vec4(0.6f, 0.7f, 0.8f, 1.0f));
-    const engine::MaterialPtr lamp = Colour("lamp", glm::vec4(1.0f, 0.95f, 0.8f, 1.0f));
-    const engine::MaterialPtr stopLamp = Colour("stop_lamp", glm::vec4(1.0f, 0.1f, 0.05f, 1.0f));
+    // White: the parts' own vertex colours (black frame, chrome pipes, glass) show as built.
+    const engine::MaterialPtr frame = Colour("frame", glm::vec4(1.0f));
+    const engine::MaterialPtr glass = Colour("glass", glm::vec4(1.0f));
+    const engine::MaterialPtr lamp = Lamp("lamp", glm::vec4(1.0f, 0.95f, 0.8f, 1.0f));
+    const engine::MaterialPtr ground = Colour("light_ground", glm::vec4(1.0f, 0.95f, 0.8f, 0.25f));
+    const engine::MaterialPtr stopLamp = Lamp("stop_lamp", glm::vec4(1.0f, 0.1f, 0.05f, 1.0f));
 
-    engine::GameObject& shadow =
-        BoxPart("shadow", root, {0.0f, 0.01f, 0.0f}, {width * 1.1f, 0.01f, length},
-                Colour("shadow", {0, 0, 0, 0.5f}));
+    engine::GameObject& shadow = MeshPart("shadow", root, {0.0f, 0.01f, 0.0f}, model.shadow,
+                                          Colour("shadow", {0, 0, 0, 0.5f}));
     car.shadowGameTransform = &shadow.transform();
 
     // The front lifts about the rear wheel's axle.
-    engine::GameObject& pivot = Part("pivotOrbit", root, {0.0f, WheelRadius, -wheelBase * 0.5f});
+    engine::GameObject& pivot = Part("pivotOrbit", root, model.rearAxle);
     car.pivotOrbit = &pivot.transform();
     engine::GameObject& rearTire =
-        BoxPart("tire_rear", pivot, {0.0f, 0.0f, 0.0f},
-                {WheelWidth, 2.0f * WheelRadius, 2.0f * WheelRadius}, car.tireColorMat);
-    engine::GameObject& frontTire =
-        BoxPart("tire_front", pivot, {0.0f, 0.0f, wheelBase},
-                {WheelWidth, 2.0f * WheelRadius, 2.0f * WheelRadius}, car.tireColorMat);
+        MeshPart("tire_rear", pivot, glm::vec3(0.0f), model.rearWheel, car.tireColorMat);
+    engine::GameObject& frontTire = MeshPart("tire_front", pivot, model.frontAxle - model.rearAxle,
+                                             model.frontWheel, car.tireColorMat);
     car.tires = {&frontTire.transform(), &rearTire.transform()};
 
     engine::GameObject& body =
-        BoxPart("body", pivot, {0.0f, BodyLift - WheelRadius, wheelBase * 0.5f},
-                {width * 0.6f, BodyHeight, length * 0.7f}, car.bodyColorMat);
+        MeshPart("body", pivot, model.bodyOrigin - model.rearAxle, model.paint, car.bodyColorMat);
     car.bodyTransform = &body.transform();
-    BoxPart("seat", body, {0.0f, BodyHeight * 0.55f, -length * 0.15f},
-            {width * 0.45f, 0.08f, length * 0.3f}, frame);
-    Part("pelvisPos", body, {0.0f, BodyHeight * 0.7f, -length * 0.15f});
-    Part("rightFootIK", body, {width * 0.3f, -BodyHeight * 0.3f, -length * 0.05f});
-    Part("leftFootIK", body, {-width * 0.3f, -BodyHeight * 0.3f, -length * 0.05f});
+    MeshPart("frame", body, glm::vec3(0.0f), model.frame, frame);
+    MeshPart("seat", body, model.seat, model.seatMesh, frame);
+    Part("pelvisPos", body, model.seat);
+    Part("rightFootIK", body, model.rightFootrest);
+    Part("leftFootIK", body, model.rightFootrest * glm::vec3(-1.0f, 1.0f, 1.0f));
 
-    engine::GameObject& steering = BoxPart(
-        "steering", body, {0.0f, BodyHeight * 0.9f, length * 0.28f}, {width, 0.05f, 0.08f}, frame);
+    engine::GameObject& steering =
+        MeshPart("steering", body, model.steering, model.handlebar, frame);
     car.steeringTransform = &steering.transform();
-    Part("rightHandIK", steering, {width * 0.45f, 0.03f, 0.0f});
-    Part("leftHandIK", steering, {-width * 0.45f, 0.03f, 0.0f});
+    Part("rightHandIK", steering, model.rightGrip);
+    Part("leftHandIK", steering, model.rightGrip * glm::vec3(-1.0f, 1.0f, 1.0f));
     // Seen only from the rider's eyes, when the rider is hidden.
     engine::GameObject& dashboard =
-        BoxPart("dashboard", steering, {0.0f, 0.08f, 0.02f}, {0.25f, 0.12f, 0.05f}, frame);
+        MeshPart("dashboard", steering, model.dashboardAt, model.dashboard, frame);
     dashboard.SetActive(false);
+    AddDashboardInstruments(dashboard);
     car.dashboardTransform = &dashboard.transform();
 
-    engine::GameObject& headlight =
-        Part("headlight", body, {0.0f, BodyHeight * 0.3f, length * 0.36f});
+    engine::GameObject& headlight = Part("headlight", body, model.headlight);
     auto& light = headlight.AddComponent<engine::Light>();
     light.type = engine::LightType::Spot;
     light.range = 40.0f;
@@ -157,36 +144,48 @@ engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& da
     light.color = {1.0f, 0.95f, 0.85f};
     light.SetEnabled(false);
     car.headlight = &headlight;
-    BoxPart("far_lights", headlight, {0.0f, 0.0f, 0.0f}, {0.16f, 0.1f, 0.04f}, lamp);
-    BoxPart("light_ground", headlight, {0.0f, -BodyLift, 3.0f}, {1.5f, 0.01f, 5.0f}, lamp);
+    MeshPart("far_lights", headlight, glm::vec3(0.0f), model.headlamp, lamp);
+    const float roadBelow = -(model.bodyOrigin.y + model.headlight.y) + 0.01f;
+    // Off until the lights switch it on at night: by day it would show as a pale slab.
+    MeshPart("light_ground", headlight, {0.0f, roadBelow, GroundLightAhead},
+             GroundQuad("light_ground", GroundLightSize), ground)
+        .GetComponent<engine::MeshRenderer>()
+        ->SetEnabled(false);
 
-    engine::GameObject& stoplight =
-        Part("stoplight", body, {0.0f, BodyHeight * 0.35f, -length * 0.36f});
-    BoxPart("stop_middle", stoplight, {0.0f, 0.0f, 0.0f}, {0.14f, 0.06f, 0.03f}, stopLamp);
+    engine::GameObject& stoplight = Part("stoplight", body, model.stoplight);
+    MeshPart("stop_middle", stoplight, glm::vec3(0.0f), model.stopLamp, stopLamp);
     stoplight.SetActive(false);
     car.stoplight = &stoplight;
 
-    engine::GameObject& mirrors = Part("mirrors", body, {0.0f, BodyHeight * 1.2f, length * 0.24f});
-    BoxPart("mirror_left", mirrors, {-width * 0.4f, 0.0f, 0.0f}, {0.08f, 0.05f, 0.02f}, glass);
-    BoxPart("mirror_right", mirrors, {width * 0.4f, 0.0f, 0.0f}, {0.08f, 0.05f, 0.02f}, glass);
+    engine::GameObject& mirrors = Part("mirrors", body, model.mirrors);
+    MeshPart("mirror_left", mirrors, model.rightMirror * glm::vec3(-1.0f, 1.0f, 1.0f),
+             model.mirrorLeft, glass);
+    MeshPart("mirror_right", mirrors, model.rightMirror, model.mirrorRight, glass);
     car.mirrors = &mirrors;
+    // The reflection: a camera looking back from over the tail (from the mirrors themselves it
+    // would see only the rider's back), drawn into the glass's picture while the motorbike's
+    // mirrors are on. Off until then, and never a screen camera.
+    engine::GameObject& reflection = Part(
+        "mirror_camera", mirrors, model.stoplight - model.mirrors + glm::vec3(0.0f, 0.35f, -0.1f));
+    reflection.transform().SetLocalRotation(engine::Euler(0.0f, 180.0f, 0.0f));
+    auto& mirrorCamera = reflection.AddComponent<engine::Camera>();
+    mirrorCamera.depth = game::MirrorView::ReflectionDepth;
+    mirrorCamera.SetEnabled(false);
+    auto& mirrorView = mirrors.AddComponent<game::MirrorView>();
+    mirrorView.cam = &mirrorCamera;
+    mirrorView.reflectionMaterial = glass;
 
-    // Right outlet always; a wide motorbike also gets one on the left.
-    const std::array<float, 2> sides{1.0f, -1.0f};
-    const std::size_t outlets = data.size.x >= TwinExhaustWidth ? 2 : 1;
-    for (std::size_t i = 0; i < outlets; ++i) {
-        const float side = sides[i];
-        engine::GameObject& outlet =
-            Part(side < 0.0f ? "exhaust_left" : "exhaust_right", body,
-                 {side * width * 0.3f, -BodyHeight * 0.25f, -length * 0.38f});
-        BoxPart("exhaust_pipe", outlet, {0.0f, 0.0f, 0.1f}, {0.08f, 0.08f, 0.3f}, frame);
+    for (std::size_t i = 0; i < model.exhaustOutlets.size(); ++i) {
+        const glm::vec3 at = model.exhaustOutlets[i];
+        engine::GameObject& outlet = Part(at.x < 0.0f ? "exhaust_left" : "exhaust_right", body, at);
+        MeshPart("exhaust_pipe", outlet, glm::vec3(0.0f), model.exhaustPipes[i], frame);
         car.muzzleContainers.push_back(&outlet.transform());
     }
 
-    Part("spineIK", root, {0.0f, 1.05f, -length * 0.05f});
-    Part("lookIK", root, {0.0f, 1.2f, 10.0f});
-    car.headPivot = &Part("headPivot", root, {0.0f, 1.35f, 0.0f}).transform();
-    car.camPivot = &Part("camPivot", root, {0.0f, 1.0f, 0.0f}).transform();
+    Part("spineIK", root, model.spineTarget);
+    Part("lookIK", root, {0.0f, model.headPivot.y - 0.15f, 10.0f});
+    car.headPivot = &Part("headPivot", root, model.headPivot).transform();
+    car.camPivot = &Part("camPivot", root, model.camPivot).transform();
     return root;
 }
 
@@ -202,6 +201,14 @@ engine::GameObject& BuildEffect(engine::Scene& scene, const char* name, bool loo
     particles.startSize = 0.12f;
     particles.startColor = colour;
     particles.maxParticles = 64;
+    // Flames ride with the pipe and glow; they leave it backward (the outlet faces forward,
+    // so the speed is negative), shrinking and fading as they cool.
+    auto& shape = root.AddComponent<engine::ParticleShape>();
+    shape.localSpace = true;
+    shape.additive = true;
+    shape.spreadDegrees = 12.0f;
+    shape.endSizeFactor = 0.4f;
+    shape.endAlpha = 0.0f;
     return root;
 }
 
@@ -214,20 +221,31 @@ void RegisterIfMissing(std::string path, engine::Resources::Builder builder) {
 }  // namespace
 
 void RegisterMotorbikePrefabs(const std::vector<game::CarData>& cars) {
+    // The pictures the bikes' riders and paint name by path.
+    RegisterRiderPictures(cars);
+    RegisterDecalPictures(cars);
     for (const game::CarData& data : cars) {
         // The builder keeps its own copy: the catalogue it came from may be reloaded.
-        RegisterIfMissing("Cars/" + data.model,
-                          [data](engine::Scene& scene) -> engine::GameObject& {
-                              return BuildMotorbike(scene, data);
-                          });
+        if (engine::Resources::Contains("Cars/" + data.model)) {
+            continue;
+        }
+        // The meshes are built once and shared by every copy of the bike.
+        auto model = std::make_shared<const MotorbikeModel>(BuildMotorbikeModel(data));
+        engine::Resources::Register("Cars/" + data.model,
+                                    [data, model](engine::Scene& scene) -> engine::GameObject& {
+                                        return BuildMotorbike(scene, data, *model);
+                                    });
     }
     // A short flash at each gear change, and the flame that burns while nitro does.
     RegisterIfMissing(MuzzlePath, [](engine::Scene& scene) -> engine::GameObject& {
-        return BuildEffect(scene, MuzzlePath, false, 120.0f, 0.08f, 2.0f, {1.0f, 0.6f, 0.2f, 1.0f});
+        return BuildEffect(scene, MuzzlePath, false, 120.0f, 0.08f, -2.0f,
+                           {1.0f, 0.6f, 0.2f, 1.0f});
     });
     RegisterIfMissing(ExhaustPath, [](engine::Scene& scene) -> engine::GameObject& {
-        return BuildEffect(scene, ExhaustPath, true, 80.0f, 0.2f, 3.0f, {0.4f, 0.6f, 1.0f, 1.0f});
+        return BuildEffect(scene, ExhaustPath, true, 80.0f, 0.2f, -3.0f, {0.4f, 0.6f, 1.0f, 1.0f});
     });
+    // Every path that makes the motorbikes also gets the rider that sits on them.
+    RegisterRiderPrefab();
 }
 
 void RegisterMotorbikePrefabs() {

@@ -1,6 +1,6 @@
 // The object templates of the motorbikes ("Cars/" + model, one per catalogue bike) and of
-// their exhaust effects ("Effects/muzzle", "Effects/exhaust"). Until the renderer brings the
-// real models, each part is a box sized from the catalogue footprint.
+// their exhaust effects ("Effects/muzzle", "Effects/exhaust"), each bike in its own low-poly
+// model sized from the catalogue footprint.
 #pragma once
 
 #include <vector>

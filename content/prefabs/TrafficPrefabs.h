@@ -1,6 +1,6 @@
 // The traffic templates ("Traffic/" + name, one per catalogue kind): body, wheels, brake lights,
-// turn signals, headlights, flares and police sirens, each a box until the renderer brings the
-// real models.
+// turn signals, headlights, flares and police sirens, dressed in each kind's low-poly model
+// (rival riders on their motorbikes).
 #pragma once
 
 #include <vector>

@@ -1,10 +1,11 @@
-// Builds the race scenes headless from the road content: the level with its tile types and
-// trains, the run controller, the traffic, the race controls and the screen, camera and sound
-// stand-ins. Road pieces are boxes of their length until the renderer brings the real meshes.
+// Builds the race scenes from the road content: the level with its road pieces (surface,
+// scenery, night lights), trains and the light of the time of day, the run controller, the
+// traffic, the race controls and the screen, camera and sound.
 //
-// Index: [Section] Meshes · Road templates · Scene · Registration
+// Index: [Section] Materials · Road templates · Scene · Registration
 #include "content/scenes/RaceScenes.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,20 +14,24 @@
 #include <fmt/format.h>
 
 #include "content/catalogue/RoadCatalogue.h"
+#include "content/models/RoadModels.h"
+#include "content/models/SceneryModels.h"
+#include "content/prefabs/EffectPrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
+#include "content/scenes/Lighting.h"
 #include "content/scenes/RaceControls.h"
+#include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/audio/SoundController.h"
 #include "game/career/RacingUIController.h"
-#include "game/controls/CameraController.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/GameOverController.h"
 #include "game/hud/InGameController.h"
@@ -42,57 +47,37 @@
 namespace content {
 namespace {
 
-// Road pieces are 14 m wide: four lanes (12 m rideable) and a shoulder on each side.
-constexpr float RoadHalfWidthMetres = 7.0f;
-constexpr float RoadThicknessMetres = 0.1f;
-constexpr float RoadsideX = 8.5f;  // where decorations and props stand
 constexpr const char* FinishLinePath = "Level/FinishLine";
+constexpr float RoadsideParticleX = 8.5f;  // metres from the middle: spray, dust, leaves
 
-// [Section] Meshes
+// [Section] Materials
 
-engine::MeshPtr MakeBox(std::string name, glm::vec3 min, glm::vec3 max) {
-    auto mesh = std::make_shared<engine::Mesh>(std::move(name));
-    for (int corner = 0; corner < 8; ++corner) {
-        mesh->positions.emplace_back((corner & 1) != 0 ? max.x : min.x,
-                                     (corner & 2) != 0 ? max.y : min.y,
-                                     (corner & 4) != 0 ? max.z : min.z);
-    }
-    // Two triangles per face; corner bits are x = 1, y = 2, z = 4.
-    constexpr std::uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& face : faces) {
-        for (std::uint32_t index : {face[0], face[1], face[2], face[0], face[2], face[3]}) {
-            mesh->indices.push_back(index);
-        }
-    }
-    mesh->RecalculateBounds();
-    return mesh;
+// Every piece of a map draws with the same few materials, so the renderer batches copies and
+// neighbours together: the world (vertex colours under white), the night lights and the
+// road signals.
+struct MapMaterials {
+    engine::MaterialPtr world;
+    engine::MaterialPtr glow;
+    engine::MaterialPtr signals;
+};
+
+MapMaterials MakeMapMaterials(game::MapType map) {
+    const std::string prefix(game::ToString(map));
+    MapMaterials materials;
+    materials.world = std::make_shared<engine::Material>(prefix + "_world");
+    materials.glow = std::make_shared<engine::Material>(prefix + "_lights");
+    // Shines unlit whenever it is switched on (the level switches it by time of day).
+    materials.glow->SetFloat("_IsBright", 1.0f);
+    materials.glow->SetFloat("_Emission", 1.0f);
+    materials.signals = std::make_shared<engine::Material>(prefix + "_signals");
+    materials.signals->SetFloat("_IsTrafficLight", 1.0f);
+    return materials;
 }
 
-engine::MaterialPtr MakeMaterial(std::string name, glm::vec4 color) {
-    auto material = std::make_shared<engine::Material>(std::move(name));
-    material->color = color;
-    return material;
-}
-
-glm::vec4 RoadColor(game::MapType map) {
-    switch (map) {
-        case game::MapType::Desert:
-            return {0.55f, 0.5f, 0.42f, 1.0f};
-        case game::MapType::City:
-            return {0.25f, 0.25f, 0.27f, 1.0f};
-        case game::MapType::Winter:
-            return {0.6f, 0.62f, 0.66f, 1.0f};
-        default:
-            return {0.35f, 0.36f, 0.33f, 1.0f};
-    }
-}
-
-void AddBox(engine::GameObject& parent, std::string name, glm::vec3 position, glm::vec3 halfSize,
-            const engine::MaterialPtr& material) {
-    engine::GameObject& box = engine::GameObject::Create(std::move(name), parent);
-    box.transform().SetLocalPosition(position);
-    box.AddComponent<engine::MeshRenderer>(MakeBox(box.Name(), -halfSize, halfSize), material);
+engine::MeshRenderer& AddRenderer(engine::GameObject& parent, std::string name,
+                                  engine::MeshPtr mesh, const engine::MaterialPtr& material) {
+    engine::GameObject& object = engine::GameObject::Create(std::move(name), parent);
+    return object.AddComponent<engine::MeshRenderer>(std::move(mesh), material);
 }
 
 // [Section] Road templates
@@ -101,50 +86,45 @@ std::string TilePath(game::MapType map, const RoadTile& tile) {
     return fmt::format("Roads/{}/{}", game::ToString(map), tile.name);
 }
 
-void RegisterTileTemplate(game::MapType map, const RoadTile& tile) {
+void RegisterTileTemplate(game::MapType map, const RoadTile& tile, const MapMaterials& materials) {
     const std::string path = TilePath(map, tile);
     if (engine::Resources::Contains(path)) {
         return;
     }
     // The ground runs from the piece's origin forward, so a piece at z covers z .. z + length.
-    engine::MeshPtr ground =
-        MakeBox(tile.name + "_ground", {-RoadHalfWidthMetres, -RoadThicknessMetres, 0.0f},
-                {RoadHalfWidthMetres, 0.0f, tile.length});
-    engine::MaterialPtr roadMaterial = MakeMaterial(tile.name + "_road", RoadColor(map));
-    engine::MaterialPtr propMaterial = MakeMaterial(tile.name + "_prop", {0.8f, 0.75f, 0.5f, 1.0f});
+    engine::MeshPtr ground = BuildRoadSurface(map, tile.length, tile.name + "_ground");
+    auto scenery = std::make_shared<SceneryModel>(BuildScenery(map, tile));
     engine::Resources::Register(
         path,
-        [path, tile, ground, roadMaterial,
-         propMaterial](engine::Scene& scene) -> engine::GameObject& {
+        [path, tile, ground, scenery, materials](engine::Scene& scene) -> engine::GameObject& {
             engine::GameObject& root = scene.CreateObject(tile.name);
             auto& piece = root.AddComponent<game::LevelTile>();
             piece.templatePath = path;
             piece.repeat = tile.repeat;
             piece.nextTileTypes = tile.nextTileTypes;
 
-            engine::GameObject& groundObject = engine::GameObject::Create("ground", root);
-            piece.tileGround =
-                &groundObject.AddComponent<engine::MeshRenderer>(ground, roadMaterial);
-
-            const float middle = tile.length * 0.5f;
-            float side = -1.0f;
-            for (const std::string& decoration : tile.decorations) {
-                AddBox(root, decoration, {side * RoadsideX, 3.0f, middle}, {0.3f, 0.3f, 0.3f},
-                       propMaterial);
-                side = -side;
+            piece.tileGround = &AddRenderer(root, "ground", ground, materials.world);
+            AddRenderer(root, "scenery", scenery->scenery, materials.world);
+            if (scenery->signals) {
+                AddRenderer(root, "signals", scenery->signals, materials.signals);
+            }
+            for (const SceneryModel::Glow& glow : scenery->glows) {
+                AddRenderer(root, glow.name, glow.mesh, materials.glow);
             }
             if (tile.highQualityDecoration) {
                 engine::GameObject& detail = engine::GameObject::Create("forHighQuality", root);
-                AddBox(detail, "scenery", {RoadsideX + 4.0f, 2.0f, middle},
-                       {2.0f, 2.0f, tile.length * 0.3f}, propMaterial);
+                if (scenery->highQuality) {
+                    AddRenderer(detail, "detail", scenery->highQuality, materials.world);
+                }
                 piece.forHighQuality = &detail;
             }
             for (int i = 0; i < tile.particles; ++i) {
                 engine::GameObject& effect =
                     engine::GameObject::Create(fmt::format("particles_{}", i), root);
-                effect.transform().SetLocalPosition({(i % 2 == 0 ? -1.0f : 1.0f) * RoadsideX, 0.5f,
-                                                     tile.length * (static_cast<float>(i) + 0.5f) /
-                                                         static_cast<float>(tile.particles)});
+                effect.transform().SetLocalPosition(
+                    {(i % 2 == 0 ? -1.0f : 1.0f) * RoadsideParticleX, 0.5f,
+                     tile.length * (static_cast<float>(i) + 0.5f) /
+                         static_cast<float>(tile.particles)});
                 auto& particles = effect.AddComponent<engine::ParticleSystem>();
                 particles.playOnAwake = true;
                 particles.Play();
@@ -157,9 +137,8 @@ void RegisterFinishLine() {
     if (engine::Resources::Contains(FinishLinePath)) {
         return;
     }
-    engine::MeshPtr mesh = MakeBox("finish_line", {-RoadHalfWidthMetres, 0.0f, -0.5f},
-                                   {RoadHalfWidthMetres, 0.01f, 0.5f});
-    engine::MaterialPtr material = MakeMaterial("finish_line", {1.0f, 1.0f, 1.0f, 1.0f});
+    engine::MeshPtr mesh = BuildFinishLine();
+    auto material = std::make_shared<engine::Material>("finish_line");
     engine::Resources::Register(FinishLinePath,
                                 [mesh, material](engine::Scene& scene) -> engine::GameObject& {
                                     engine::GameObject& line = scene.CreateObject("FinishLine");
@@ -168,19 +147,34 @@ void RegisterFinishLine() {
                                 });
 }
 
+// Wagons behind each map's locomotive: a long freight in the desert, short passenger sets.
+int WagonsOf(game::MapType map) {
+    switch (map) {
+        case game::MapType::Desert:
+            return 8;
+        case game::MapType::City:
+            return 3;
+        default:
+            return 5;
+    }
+}
+
 // [Section] Scene
 
 void BuildLevel(engine::Scene& scene, const RoadMap& road) {
     engine::GameObject& level = scene.CreateObject("Level");
     auto& controller = level.AddComponent<game::LevelController>();
     controller.SetEnabled(false);
+    const MapMaterials materials = MakeMapMaterials(road.map);
     for (const RoadTile& tile : road.tiles) {
-        RegisterTileTemplate(road.map, tile);
+        RegisterTileTemplate(road.map, tile, materials);
         if (engine::Resources::Instantiate(TilePath(road.map, tile), level) == nullptr) {
             engine::Log::Error("race scene: road piece \"{}\" could not be made", tile.name);
         }
     }
-    engine::MaterialPtr trainMaterial = MakeMaterial("train", {0.6f, 0.1f, 0.1f, 1.0f});
+    const int wagons = WagonsOf(road.map);
+    engine::MeshPtr trainMesh = BuildTrain(road.map, wagons);
+    engine::MeshPtr trainLights = BuildTrainLights(road.map, wagons);
     for (const RoadTrain& train : road.trains) {
         // Under the level as a scene would place it; the level frees it from the tiles.
         engine::GameObject& object = engine::GameObject::Create(train.name, level);
@@ -189,7 +183,14 @@ void BuildLevel(engine::Scene& scene, const RoadMap& road) {
         locomotive.endPos = train.endPos;
         locomotive.speed = train.speed;
         locomotive.startDelay = train.startDelay;
-        AddBox(object, "body", {0.0f, 2.0f, 0.0f}, {1.5f, 2.0f, 30.0f}, trainMaterial);
+        // The model faces +z; turn it to face along its line.
+        const glm::vec3 line = train.endPos - train.startPos;
+        const float yawDegrees = glm::degrees(std::atan2(line.x, line.z));
+        engine::MeshRenderer& body = AddRenderer(object, "body", trainMesh, materials.world);
+        body.gameObject().transform().SetLocalEulerAngles({0.0f, yawDegrees, 0.0f});
+        engine::MeshRenderer& lights =
+            AddRenderer(object, "window_glow", trainLights, materials.glow);
+        lights.gameObject().transform().SetLocalEulerAngles({0.0f, yawDegrees, 0.0f});
     }
 }
 
@@ -215,10 +216,10 @@ game::MapType RoadMapOf(game::MapType map) {
     }
 }
 
-void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay /*timeOfDay*/,
+void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay timeOfDay,
                     const RaceSceneOptions& options) {
-    // The time of day is the application's (the level and the motorbike read it); the scene of
-    // each time is built the same way until the renderer brings the lighting.
+    // The level and the motorbike read the application's time of day (the lamps, the signals);
+    // the light of the sky is the scene's.
     auto roads = RoadCatalogue::Load();
     if (!roads) {
         engine::Log::Error("race scene: {}", roads.Error());
@@ -230,6 +231,8 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay /*t
         return;
     }
     RegisterFinishLine();
+    const LightingPreset lighting = LightingFor(map, timeOfDay);
+    ApplyLighting(lighting);
 
     // Creation order is update order: the input first, then the run, the level, the traffic.
     engine::GameObject& input = scene.CreateObject("Input");
@@ -260,8 +263,11 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay /*t
     run.multiplayerUIController =
         &AddDisabled<game::MultiplayerUIController>(engine::GameObject::Create("OnlineHUD", hud));
 
-    AddDisabled<game::CameraController>(scene.CreateObject("Camera"));
-    AddDisabled<game::SoundController>(scene.CreateObject("Sound"));
+    engine::GameObject& cameraObject = BuildRaceCamera(scene, map, timeOfDay);
+    if (auto* camera = cameraObject.GetComponent<engine::Camera>()) {
+        camera->clearColor = glm::vec4(lighting.skyColor, 1.0f);
+    }
+    BuildRaceSound(scene.CreateObject("Sound"));
 }
 
 // [Section] Registration

@@ -1,11 +1,71 @@
-// The recorded calls of the race camera stand-in.
+// The race camera's views, per-frame follow, fly-in, shake and crash drift.
+//
+// Index: [Section] Instance · Lifecycle · Views · Follow · Fly-in and shake · Overlays
 #include "game/controls/CameraController.h"
 
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/core/Rotations.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "game/controls/InputController.h"
 #include "game/data/DataController.h"
+#include "game/hud/InGameController.h"
+#include "game/run/ApplicationController.h"
+#include "game/run/GameController.h"
+#include "game/vehicle/CarController.h"
 
 namespace game {
+namespace {
+
+// Pedal response goals and rates: nitro pulls the chase views 1 m back within about half a
+// second, gas 0.5 m within a second, braking brings them 0.5 m closer.
+constexpr float NitroResponse = -1.0f;
+constexpr float GasResponse = -0.5f;
+constexpr float BrakeResponse = 0.5f;
+constexpr float NitroResponseRate = 2.0f;  // per second
+constexpr float PedalResponseRate = 1.0f;  // per second
+constexpr float FovRate = 2.0f;            // per second
+constexpr float RotationRate = 5.0f;       // per second
+
+// Chase spots behind the motorbike (m) and heights (m).
+constexpr float TopBehind = 5.0f;
+constexpr float TopHeight = 3.0f;
+constexpr float BackBehind = 3.0f;
+constexpr float BackHeight = 2.0f;
+constexpr float FrontLiftPullBack = 0.5f;  // m back per unit of front-lift value
+// The crash drift keeps the camera between these heights (m).
+constexpr float CrashMinHeight = 0.3f;
+constexpr float CrashMaxHeight = 3.0f;
+
+// Shake: full strength at 160 km/h; each jump lasts 0.04 s; goals within ±0.2 × strength.
+constexpr float ShakeFullSpeed = 160.0f;
+constexpr float ShakeSegmentSeconds = 0.04f;
+constexpr float ShakeReach = 0.2f;
+// The shake moves the world-space chase views more than the views riding on the motorbike.
+constexpr float ChaseShakeScale = 0.5f;
+constexpr float PivotShakeScale = 0.1f;
+
+float Clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+float Lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
+
+bool RidesOnTheMotorbike(CameraMode mode) {
+    return mode == CameraMode::Front || mode == CameraMode::Hood;
+}
+
+}  // namespace
+
+// [Section] Instance
 
 CameraController* CameraController::instance() {
     if (_instance == nullptr) {
@@ -14,8 +74,34 @@ CameraController* CameraController::instance() {
     return _instance;
 }
 
+void CameraController::ResetState() {
+    _instance = nullptr;
+}
+
+LANESPLIT_REGISTER_RESET(CameraController, &CameraController::ResetState);
+
+// [Section] Lifecycle
+
 void CameraController::Awake() {
     _instance = this;
+    if (cam == nullptr) {
+        cam = gameObject().GetComponent<engine::Camera>();
+    }
+    _startingPosition = transform().Position();
+}
+
+void CameraController::OnEnable() {
+    _tokens[0] = InGameController::screenTimerBegan.Add([this] { OnScreenTimerBegan(); });
+    _tokens[1] = GameController::gameRestarted.Add([this] { OnGameRestarted(); });
+    _tokens[2] = DataController::cameraChanged.Add([this] { ApplyCameraMode(); });
+    _tokens[3] = DataController::qualityChanged.Add([this](int level) { ApplyQuality(level); });
+}
+
+void CameraController::OnDisable() {
+    InGameController::screenTimerBegan.Remove(_tokens[0]);
+    GameController::gameRestarted.Remove(_tokens[1]);
+    DataController::cameraChanged.Remove(_tokens[2]);
+    DataController::qualityChanged.Remove(_tokens[3]);
 }
 
 void CameraController::OnDestroy() {
@@ -24,23 +110,261 @@ void CameraController::OnDestroy() {
     }
 }
 
-void CameraController::ShakeCamera(float carSpeed) {
-    ++shakeCount;
-    lastShakeSpeed = carSpeed;
+void CameraController::Start() {
+    _instance = this;
+    _carController = GameController::PlayerCar;
+    ApplyQuality(DataController::QualityLevel());
+    if (cam != nullptr) {
+        cam->nearClipPlane = NearClip;
+    }
+    // Before any row matched there is no previous row: the first one stands in.
+    if (CurrentCameraSettings.mode == CameraMode::None && !cameraSettings.empty()) {
+        CurrentCameraSettings = cameraSettings.front();
+    }
+    ApplyCameraMode();
+    _startingPosition = transform().Position();
+}
+
+CarController* CameraController::Car() const {
+    return _carController.Get();
+}
+
+void CameraController::ApplyQuality(int level) {
+    if (cam != nullptr) {
+        cam->farClipPlane = level == 0 ? FarClipLowQuality : FarClipHighQuality;
+    }
+}
+
+// [Section] Views
+
+void CameraController::ApplyCameraMode() {
+    const CameraMode saved = DataController::CameraMode();
+    // Every matching row wins in turn, so the last one stays; with none the previous stays.
+    for (const CameraSettings& row : cameraSettings) {
+        if (row.mode == saved) {
+            CurrentCameraSettings = row;
+        }
+    }
+    const CameraMode mode = CurrentCameraSettings.mode;
+    if (mode == CameraMode::None) {
+        return;
+    }
+    CarController* car = Car();
+    engine::Transform& self = transform();
+    if (car != nullptr && RidesOnTheMotorbike(mode)) {
+        // A motorbike without the pivot carries the camera on its own origin instead.
+        engine::Transform* pivot = mode == CameraMode::Front ? car->headPivot : car->camPivot;
+        if (pivot == nullptr) {
+            pivot = &car->transform();
+        }
+        self.SetParent(pivot, false);
+        if (mode == CameraMode::Hood) {
+            self.SetLocalPosition(glm::vec3(0.0f));
+        }
+        self.SetLocalRotation(engine::IdentityRotation());
+    } else if (self.Parent() != nullptr) {
+        self.SetParent(nullptr, true);
+    }
+    if (car != nullptr) {
+        car->HideRider(RidesOnTheMotorbike(mode));
+    }
+    _camFieldOfView = CurrentCameraSettings.fov;
+    if (cam != nullptr) {
+        cam->fieldOfView = CurrentCameraSettings.fov;
+    }
 }
 
 void CameraController::ResetCamera() {
     ++resetCount;
+    if (transform().Parent() != nullptr) {
+        transform().SetParent(nullptr, true);
+    }
+    transform().SetPosition(_startingPosition);
+    _animationZOffset = 0.0f;
+    ApplyCameraMode();
 }
 
-CameraMode CameraController::CurrentMode() const {
-    return DataController::CameraMode();
+// [Section] Follow
+
+void CameraController::LateUpdate() {
+    Follow(engine::Time::deltaTime());
 }
 
-void CameraController::ResetState() {
-    _instance = nullptr;
+void CameraController::Follow(float dt) {
+    CarController* car = Car();
+    if (car == nullptr) {
+        return;
+    }
+    if (GameController::IsNitroActive) {
+        _acceleration = Lerp(_acceleration, NitroResponse, Clamp01(dt * NitroResponseRate));
+    } else if (InputController::isGasPressed) {
+        _acceleration = Lerp(_acceleration, GasResponse, Clamp01(dt * PedalResponseRate));
+    } else if (InputController::isBrakePressed) {
+        _acceleration = Lerp(_acceleration, BrakeResponse, Clamp01(dt * PedalResponseRate));
+    } else {
+        _acceleration = Lerp(_acceleration, 0.0f, Clamp01(dt * PedalResponseRate));
+    }
+    _camFieldOfView =
+        CurrentCameraSettings.fov + (GameController::IsNitroActive ? NitroFovBoost : 0.0f);
+
+    const CameraMode mode = CurrentCameraSettings.mode;
+    engine::Transform& self = transform();
+    const glm::vec3 carNow = car->GetPosition();
+    const float carDistance = car->TotalDistance + carNow.z;
+    if (car->carStatus == CarStatus::Crashed) {
+        if (self.Parent() != nullptr) {
+            self.SetParent(nullptr, true);
+        }
+        _carPosition.z += _cameraSpeed * dt;
+        _cameraSpeed = std::max(0.0f, _cameraSpeed - CrashDriftDeceleration * dt);
+        const float behind =
+            mode == CameraMode::Top ? -TopBehind : (mode == CameraMode::Back ? -BackBehind : 0.0f);
+        _targetPosition = {_carPosition.x,
+                           std::clamp(self.Position().y, CrashMinHeight, CrashMaxHeight),
+                           _carPosition.z + _animationZOffset + behind};
+    } else {
+        _carPosition = carNow;
+        // A paused frame (dt 0) keeps the last speed rather than dividing by nothing.
+        if (dt > 0.0f && _hasOldCarPosition) {
+            _cameraSpeed = (carDistance - _oldCarDistance) / dt;
+        }
+        const float s = car->SteeringAngle;
+        const float v = car->CurrentSpeed;
+        const float f = car->FrontLiftAngle;
+        const float a = _acceleration;
+        const float x = car->XRotationFactor();
+        switch (mode) {
+            case CameraMode::Top:
+                _targetPosition = {
+                    _carPosition.x + 0.3f * s, TopHeight,
+                    _carPosition.z + _animationZOffset + a - TopBehind - FrontLiftPullBack * f};
+                _targetRotation =
+                    engine::Euler(std::clamp(20.0f - v / 100.0f, 10.0f, 50.0f), 0.0f, -3.0f * s);
+                break;
+            case CameraMode::Back:
+                _targetPosition = {
+                    _carPosition.x + 0.1f * s, BackHeight,
+                    _carPosition.z + _animationZOffset + a - BackBehind - FrontLiftPullBack * f};
+                _targetRotation = engine::Euler(10.0f - f, 0.0f, -3.0f * s);
+                break;
+            case CameraMode::Front:
+                _targetPosition = glm::vec3(0.0f);
+                _targetRotation = engine::Euler(5.0f * a, 7.0f * s, 0.5f * x * s);
+                break;
+            case CameraMode::Hood:
+                _targetPosition = {0.1f * s, 0.0f, 0.0f};
+                _targetRotation = engine::Euler(5.0f * a, 7.0f * s, 0.8f * x * s);
+                break;
+            case CameraMode::None:
+                break;
+        }
+    }
+
+    if (mode != CameraMode::None) {
+        if (self.Parent() != nullptr) {
+            self.SetLocalPosition(_targetPosition + PivotShakeScale * _shakePosition);
+        } else {
+            self.SetPosition(_targetPosition + ChaseShakeScale * _shakePosition);
+        }
+        self.SetLocalRotation(
+            engine::Lerp(self.LocalRotation(), _targetRotation, std::min(1.0f, dt * RotationRate)));
+    }
+    if (cam != nullptr) {
+        cam->fieldOfView = Lerp(cam->fieldOfView, _camFieldOfView, Clamp01(dt * FovRate));
+    }
+    _oldCarPosition = carNow;
+    _oldCarDistance = carDistance;
+    _hasOldCarPosition = true;
 }
 
-LANESPLIT_REGISTER_RESET(CameraController, &CameraController::ResetState);
+// [Section] Fly-in and shake
+
+void CameraController::OnScreenTimerBegan() {
+    if (_cameraAnimated || ApplicationController::CurrentGameType == GameType::Multiplayer) {
+        return;
+    }
+    _cameraAnimated = true;
+    _cameraEnumerator = StartRoutine(FlyIn());
+}
+
+void CameraController::OnGameRestarted() {
+    StopRoutine(_cameraEnumerator);
+    _cameraEnumerator = {};
+    _cameraAnimated = false;
+}
+
+engine::Routine CameraController::FlyIn() {
+    const double startTime = engine::Time::timeAsDouble();
+    for (;;) {
+        const float elapsed = static_cast<float>(engine::Time::timeAsDouble() - startTime);
+        if (elapsed >= FlyInSeconds) {
+            break;
+        }
+        _animationZOffset =
+            FlyInDistance -
+            FlyInDistance * Clamp01(starterAnimationCurve.Evaluate(elapsed / FlyInSeconds));
+        co_await engine::NextFrame();
+    }
+    _animationZOffset = 0.0f;
+    _cameraEnumerator = {};
+}
+
+float CameraController::ShakeIntensity(float carSpeed) {
+    return std::clamp(carSpeed / ShakeFullSpeed, 0.1f, 1.0f);
+}
+
+float CameraController::ShakeDuration(float carSpeed) {
+    return std::clamp(carSpeed / ShakeFullSpeed, 0.2f, 0.4f);
+}
+
+void CameraController::ShakeCamera(float carSpeed) {
+    ++shakeCount;
+    lastShakeSpeed = carSpeed;
+    if (!gameObject().ActiveInHierarchy()) {
+        return;
+    }
+    StartRoutine(Shake(ShakeIntensity(carSpeed), ShakeDuration(carSpeed)));
+}
+
+engine::Routine CameraController::Shake(float intensity, float durationSeconds) {
+    const double endTime = engine::Time::timeAsDouble() + durationSeconds;
+    while (engine::Time::timeAsDouble() < endTime) {
+        const glm::vec3 start = _shakePosition;
+        const glm::vec3 goal{_shakeRandom.Range(-ShakeReach, ShakeReach) * intensity,
+                             _shakeRandom.Range(-ShakeReach, ShakeReach) * intensity, 0.0f};
+        const double segmentEnd = engine::Time::timeAsDouble() + ShakeSegmentSeconds;
+        while (engine::Time::timeAsDouble() < segmentEnd) {
+            const float left = static_cast<float>(segmentEnd - engine::Time::timeAsDouble());
+            _shakePosition = glm::mix(start, goal, Clamp01(left / ShakeSegmentSeconds));
+            co_await engine::EndOfFrame();
+        }
+    }
+    _shakePosition = glm::vec3(0.0f);
+}
+
+// [Section] Overlays
+
+namespace {
+void ShowOverlay(engine::GameObject* overlay, bool show) {
+    if (overlay != nullptr) {
+        overlay->SetActive(show);
+    }
+}
+}  // namespace
+
+void CameraController::ShowLightning(bool show) {
+    _lightningShown = show;
+    ShowOverlay(lightning, show);
+}
+
+void CameraController::ShowWaterDrops(bool show) {
+    _waterDropsShown = show;
+    ShowOverlay(waterDrops, show);
+}
+
+void CameraController::ShowSnowDrops(bool show) {
+    _snowDropsShown = show;
+    ShowOverlay(snowDrops, show);
+}
 
 }  // namespace game

@@ -239,10 +239,10 @@ void InputController::UpdateSteering(float dt) {
                 nitroPointerUp();
             }
             isGasPressed = accelerationMode == AccelerationMode::AUTO ||
-                           Input::GetKey(KeyCode::UpArrow) ||
+                           Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W) ||
                            Input::GetJoystickButton(Input::ButtonY);
-            isBrakePressed =
-                Input::GetKey(KeyCode::DownArrow) || Input::GetJoystickButton(Input::ButtonB);
+            isBrakePressed = Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S) ||
+                             Input::GetJoystickButton(Input::ButtonB);
             return;
         }
     }

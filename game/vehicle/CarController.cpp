@@ -32,6 +32,8 @@
 #include "game/run/LevelController.h"
 #include "game/run/RideTelemetry.h"
 #include "game/traffic/TrafficController.h"
+#include "game/vehicle/ExhaustController.h"
+#include "game/vehicle/RiderController.h"
 
 namespace game {
 namespace {
@@ -239,6 +241,7 @@ void CarController::Prepare() {
 
     _muzzles.clear();
     _exhausts.clear();
+    _exhaustControllers.clear();
     for (engine::Transform* outlet : muzzleContainers) {
         for (std::string_view path :
              {std::string_view("Effects/muzzle"), std::string_view("Effects/exhaust")}) {
@@ -250,6 +253,11 @@ void CarController::Prepare() {
             effect->transform().SetLocalRotation(engine::IdentityRotation());
             if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) {
                 (path == "Effects/muzzle" ? _muzzles : _exhausts).push_back(particles);
+            }
+            if (path == "Effects/exhaust") {
+                auto* exhaust = effect->GetComponent<ExhaustController>();
+                _exhaustControllers.push_back(
+                    exhaust != nullptr ? exhaust : &effect->AddComponent<ExhaustController>());
             }
         }
     }
@@ -263,6 +271,7 @@ void CarController::Prepare() {
             rider->transform().SetLocalPosition(glm::vec3(0.0f));
             rider->transform().SetLocalRotation(engine::IdentityRotation());
             rider->transform().SetLocalScale(glm::vec3(1.0f));
+            _rider = rider->GetComponent<RiderController>();
         }
     }
 
@@ -272,6 +281,10 @@ void CarController::Prepare() {
     std::vector<engine::MeshRenderer*> all;
     gameObject().GetComponentsInChildren(all, true);
     for (engine::MeshRenderer* renderer : all) {
+        // The rider's parts blink through the rider, which keeps a hidden head hidden.
+        if (_rider != nullptr && renderer->gameObject().IsChildOf(_rider->gameObject())) {
+            continue;
+        }
         if (!IsLightPart(*renderer)) {
             _renderers.push_back(renderer);
         }
@@ -941,11 +954,17 @@ void CarController::SetAllRenderers(bool shown) {
     for (engine::MeshRenderer* renderer : _renderers) {
         renderer->SetEnabled(shown);
     }
+    if (_rider != nullptr) {
+        _rider->ShowRenderers(shown);
+    }
 }
 
 void CarController::FlipRenderers() {
     for (engine::MeshRenderer* renderer : _renderers) {
         renderer->SetEnabled(!renderer->enabled());
+    }
+    if (_rider != nullptr) {
+        _rider->ToggleRenderers();
     }
 }
 
@@ -972,14 +991,14 @@ void CarController::FrontLiftDown() {
 }
 
 void CarController::turnExhaustOn() {
-    for (engine::ParticleSystem* flame : _exhausts) {
-        flame->Play();
+    for (ExhaustController* flame : _exhaustControllers) {
+        flame->TurnOn();
     }
 }
 
 void CarController::TurnExhaustOff() {
-    for (engine::ParticleSystem* flame : _exhausts) {
-        flame->Stop();
+    for (ExhaustController* flame : _exhaustControllers) {
+        flame->TurnOff();
     }
 }
 
@@ -1037,10 +1056,19 @@ void CarController::SetLights(bool on) {
     if (auto* light = headlight->GetComponent<engine::Light>()) {
         light->SetEnabled(on);
     }
+    // The pool of light on the road goes with the lamp: by day it would read as a pale slab.
+    if (engine::GameObject* pool = headlight->Find("light_ground")) {
+        if (auto* renderer = pool->GetComponent<engine::MeshRenderer>()) {
+            renderer->SetEnabled(on);
+        }
+    }
 }
 
 void CarController::HideRider(bool hide) {
     _riderHidden = hide;
+    if (_rider != nullptr) {
+        _rider->HideRider(hide);
+    }
     if (dashboardTransform != nullptr) {
         dashboardTransform->gameObject().SetActive(hide);
     }

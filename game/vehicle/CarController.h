@@ -34,6 +34,9 @@ class Transform;
 
 namespace game {
 
+class ExhaustController;
+class RiderController;
+
 class CarController : public engine::Behaviour {
 public:
     // [Section] Constants
@@ -132,6 +135,8 @@ public:
     // Views from the rider's eyes: the dashboard shows exactly while the rider is hidden.
     void HideRider(bool hide);
     [[nodiscard]] bool IsRiderHidden() const { return _riderHidden; }
+    // The rider made from "Driver/Rider" at preparation; nullptr without that template.
+    [[nodiscard]] RiderController* Rider() const { return _rider; }
     // The mirror camera renders only for the player's motorbike above quality 1 while a run
     // controller exists and the motorbike is enabled; the renderer reads this flag.
     [[nodiscard]] bool MirrorsEnabled() const { return _mirrorsEnabled; }
@@ -218,6 +223,8 @@ private:
     std::vector<engine::MeshRenderer*> _renderers;
     std::vector<engine::ParticleSystem*> _muzzles;
     std::vector<engine::ParticleSystem*> _exhausts;
+    std::vector<ExhaustController*> _exhaustControllers;  // one per outlet, on its flame
+    RiderController* _rider = nullptr;                    // its renderers blink and hide through it
     // Game-clock times at which a Front contact's 0.5 s of SmallHit run out, oldest first: one
     // per frame of an ongoing contact, kept in a fixed ring so a long contact allocates nothing.
     std::array<float, 64> _smallHitEnds{};

@@ -118,7 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRide{"ride --headless --bot=1.5", 2, "--bot"},
                       BadRide{"ride --headless --seconds 0", 2, "--seconds"},
                       BadRide{"ride --headless --bike nonesuch_9000", 2, "nonesuch_9000"},
-                      BadRide{"ride --bot", 2, "--headless"},
+                      BadRide{"ride --headless --camera Sideways", 2, "Sideways"},
+                      BadRide{"ride --headless --controls Telepathy", 2, "Telepathy"},
+                      BadRide{"--screenshot-at 2 ride --headless", 2, "--headless"},
+                      BadRide{"--frame-stats f.json ride --headless", 2, "--headless"},
+                      BadRide{"--screenshot-at 5,2 ride", 2, "ascending"},
+                      BadRide{"--screenshot-at 2,4 --screenshot-cameras Top ride", 2, "one view"},
+                      BadRide{"--screenshot-at 2 --screenshot-cameras Sky ride", 2, "Sky"},
                       BadRide{"ride --headless --scenario /nonexistent/ride.json", 1,
                               "/nonexistent/ride.json"}));
 

@@ -1,0 +1,32 @@
+// `lanesplit analytics tail`: reads the analytics sink of the data directory, so a
+// developer can see which events and user properties a session sent.
+#include "app/AnalyticsCommand.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/services/AnalyticsService.h"
+#include "engine/services/Settings.h"
+
+namespace app {
+
+int AnalyticsTail(const GlobalOptions& options, int lineCount) {
+    std::filesystem::path sink =
+        engine::Settings::Current().GetString("analytics.sink", "analytics.jsonl");
+    if (sink.is_relative()) {
+        sink = ResolveDataDir(options) / sink;
+    }
+    std::vector<std::string> lines;
+    std::string error;
+    if (!engine::AnalyticsService::Tail(sink, static_cast<std::size_t>(lineCount), lines, error)) {
+        std::cerr << "lanesplit: analytics: " << error << " (nothing recorded yet?)\n";
+        return 1;
+    }
+    for (const std::string& line : lines) {
+        std::cout << line << "\n";
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,250 @@
+// The windowed ride loop: SDL window and input, the GL renderer as the frame's render hook,
+// real frame times, screenshots at ride times and frame statistics.
+//
+// Index: [Statistics] [Loop] [Ride]
+#include "app/WindowedRun.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/PngFile.h"
+#include "backend/sdl/GlRenderer.h"
+#include "backend/sdl/SdlInput.h"
+#include "backend/sdl/SdlWindow.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/frame.h"
+#include "engine/services/Settings.h"
+#include "game/data/DataController.h"
+#include "game/run/GameController.h"
+
+namespace app {
+namespace {
+
+// Seconds the finished ride stays on screen before the window closes (no menus yet).
+constexpr float GameOverLingerSeconds = 3.0f;
+// Frames whose times are kept for the statistics: ten minutes at 60 fps, reserved up front so
+// the frame allocates nothing; later frames are counted but not kept.
+constexpr std::size_t KeptFrames = 36000;
+
+// [Statistics]
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto index =
+        static_cast<std::size_t>(std::min(static_cast<double>(values.size() - 1),
+                                          fraction * static_cast<double>(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+nlohmann::json Summary(const std::vector<double>& values) {
+    double sum = 0.0, most = 0.0;
+    for (double v : values) {
+        sum += v;
+        most = std::max(most, v);
+    }
+    const auto round3 = [](double v) {
+        return static_cast<double>(std::lround(v * 1000.0)) / 1000.0;
+    };
+    return {{"median", round3(Percentile(values, 0.5))},
+            {"p99", round3(Percentile(values, 0.99))},
+            {"mean", round3(values.empty() ? 0.0 : sum / static_cast<double>(values.size()))},
+            {"max", round3(most)}};
+}
+
+// [Loop]
+class WindowRideLoop final : public RideLoop {
+public:
+    WindowRideLoop(backend::SdlWindow& window, backend::SdlInput& input,
+                   const WindowedOptions& options)
+        : _window(window), _input(input), _options(options) {}
+
+    bool Begin(std::string& error) override {
+        if (!_renderer.Initialize(error)) {
+            error = "renderer: " + error;
+            return false;
+        }
+        _renderer.SetQuality(game::DataController::QualityLevel());
+        _frameMs.reserve(KeptFrames);
+        _workMs.reserve(KeptFrames);
+        _drawCalls.reserve(KeptFrames);
+        _objects.reserve(KeptFrames);
+        _particles.reserve(KeptFrames);
+        engine::Frame::SetRenderHook([this] { Render(); });
+        _window.MeasureFrameSeconds();
+        return true;
+    }
+
+    void PollDevices() override {
+        _window.PumpEvents(_input);
+        _input.Update(engine::Time::unscaledDeltaTime(), _window.WindowHeight());
+    }
+
+    std::optional<float> NextFrame() override {
+        if (_window.CloseRequested() || !_error.empty())
+            return std::nullopt;
+        const float rideSeconds = engine::Time::unscaledTime();
+        if (_options.frames > 0 && _framesDone >= _options.frames)
+            return std::nullopt;
+        if (_options.seconds && rideSeconds >= *_options.seconds)
+            return std::nullopt;
+        if (!_options.seconds && _options.frames == 0 && !_options.screenshotTimes.empty() &&
+            _nextShot >= _options.screenshotTimes.size())
+            return std::nullopt;
+        if (game::GameController::Status == game::GameStatus::GameOver) {
+            if (!_gameOverAt)
+                _gameOverAt = rideSeconds;
+            if (rideSeconds - *_gameOverAt >= GameOverLingerSeconds)
+                return std::nullopt;
+        }
+        // The first frame follows the scene's build: count it as one ordinary frame.
+        const float measured = _window.MeasureFrameSeconds();
+        const float step = _framesDone == 0 ? engine::Frame::HeadlessStepSeconds : measured;
+        if (_framesDone > 0 && _frameMs.size() < KeptFrames)
+            _frameMs.push_back(static_cast<double>(measured) * 1000.0);
+        _frameStartTicks = SDL_GetPerformanceCounter();
+        return step;
+    }
+
+    void EndFrame() override {
+        if (_workMs.size() < KeptFrames) {
+            _workMs.push_back(static_cast<double>(SDL_GetPerformanceCounter() - _frameStartTicks) *
+                              1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
+        }
+        _window.Present();
+        ++_framesDone;
+    }
+
+    void End() override {
+        engine::Frame::SetRenderHook({});
+        _renderer.Shutdown();
+        if (_error.empty() && _nextShot < _options.screenshotTimes.size()) {
+            _error = fmt::format("screenshot at {} s not taken: the ride ended at {:.2f} s",
+                                 _options.screenshotTimes[_nextShot], engine::Time::unscaledTime());
+        }
+        if (!_options.frameStatsPath.empty())
+            WriteStats();
+    }
+
+    [[nodiscard]] bool EndsAtGameOver() const override { return false; }
+
+    [[nodiscard]] const std::string& Error() const { return _error; }
+
+private:
+    void Render() {
+        _renderer.RenderFrame(_window.DrawableWidth(), _window.DrawableHeight());
+        const engine::RenderStats stats = _renderer.LastStats();
+        if (_drawCalls.size() < KeptFrames) {
+            _drawCalls.push_back(stats.drawCalls);
+            _objects.push_back(stats.objects);
+            _particles.push_back(stats.particles);
+        }
+        if (_nextShot < _options.screenshotTimes.size() &&
+            engine::Time::unscaledTime() >= _options.screenshotTimes[_nextShot]) {
+            TakeScreenshot(_options.screenshotTimes[_nextShot]);
+            ++_nextShot;
+            if (_nextShot < _options.screenshotCameras.size())
+                game::DataController::SetCameraMode(_options.screenshotCameras[_nextShot]);
+        }
+    }
+
+    void TakeScreenshot(float rideSeconds) {
+        int width = 0, height = 0;
+        if (!_renderer.ReadPixels(_pixels, width, height)) {
+            _error = "screenshot: the frame could not be read back";
+            return;
+        }
+        const std::filesystem::path path =
+            std::filesystem::path(_options.screenshotDir) / ScreenshotFileName(rideSeconds);
+        if (!WritePngFile(path, _pixels, width, height)) {
+            _error = "screenshot: cannot write " + path.string();
+            return;
+        }
+        engine::Log::Info("window: screenshot {} ({}x{})", path.string(), width, height);
+    }
+
+    void WriteStats() {
+        std::vector<double> calls(_drawCalls.begin(), _drawCalls.end());
+        std::vector<double> objects(_objects.begin(), _objects.end());
+        std::vector<double> particles(_particles.begin(), _particles.end());
+        nlohmann::json stats;
+        stats["frames"] = _framesDone;
+        stats["rideSeconds"] = engine::Time::unscaledTime();
+        stats["width"] = _window.DrawableWidth();
+        stats["height"] = _window.DrawableHeight();
+        stats["vsync"] = _window.VsyncActive();
+        stats["frameMs"] = Summary(_frameMs);
+        stats["workMs"] = Summary(_workMs);
+        stats["drawCalls"] = Summary(calls);
+        stats["objects"] = Summary(objects);
+        stats["particles"] = Summary(particles);
+        std::ofstream out(_options.frameStatsPath, std::ios::binary | std::ios::trunc);
+        out << stats.dump(2) << "\n";
+        out.flush();
+        if (!out && _error.empty())
+            _error = "frame stats: cannot write " + _options.frameStatsPath;
+    }
+
+    backend::SdlWindow& _window;
+    backend::SdlInput& _input;
+    const WindowedOptions& _options;
+    backend::GlRenderer _renderer;
+    std::string _error;
+    int _framesDone = 0;
+    std::size_t _nextShot = 0;
+    std::optional<float> _gameOverAt;
+    std::uint64_t _frameStartTicks = 0;
+    std::vector<std::uint8_t> _pixels;
+    std::vector<double> _frameMs;
+    std::vector<double> _workMs;
+    std::vector<int> _drawCalls;
+    std::vector<int> _objects;
+    std::vector<int> _particles;
+};
+
+}  // namespace
+
+std::string ScreenshotFileName(float rideSeconds) {
+    return fmt::format("screenshot-{:.2f}s.png", rideSeconds);
+}
+
+// [Ride]
+WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tracePath,
+                             const WindowedOptions& options) {
+    WindowedOutcome outcome;
+    if (!options.screenshotTimes.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.screenshotDir, ec);
+        if (ec) {
+            outcome.error =
+                "--screenshot-dir: cannot create " + options.screenshotDir + ": " + ec.message();
+            return outcome;
+        }
+    }
+    backend::SdlWindow window;
+    if (!window.Open(backend::WindowConfig::FromSettings(engine::Settings::Current()),
+                     outcome.error)) {
+        outcome.noDisplay = true;
+        return outcome;
+    }
+    backend::SdlInput input;
+    input.Open();
+    RideScenario ride = scenario;
+    if (!options.screenshotCameras.empty())
+        ride.camera = options.screenshotCameras.front();
+    WindowRideLoop loop(window, input, options);
+    outcome.ride = RunRide(ride, tracePath, &loop);
+    outcome.error = loop.Error();
+    input.Close();
+    window.Close();
+    return outcome;
+}
+
+}  // namespace app

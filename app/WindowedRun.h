@@ -1,0 +1,44 @@
+// The ride in a window: the same ride as the headless one, with frames measured on the wall
+// clock, drawn by the GL renderer, the player's devices as input, screenshots on cue and
+// frame statistics for the benchmark.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/RideRunner.h"
+#include "app/RideScenario.h"
+#include "game/run/Enums.h"
+
+namespace app {
+
+struct WindowedOptions {
+    // Ride seconds (the trace's "t") at which a PNG of the window is saved, ascending.
+    std::vector<float> screenshotTimes;
+    // The camera view for each screenshot, switched to right after the previous one (so the
+    // camera has settled by then); the first is the view from the start. Empty: no switching.
+    std::vector<game::CameraMode> screenshotCameras;
+    std::string screenshotDir = ".";
+    // Ends the ride after this many ride seconds or frames. With neither, the ride ends when
+    // the window closes, or after the last screenshot when some were asked for.
+    std::optional<float> seconds;
+    int frames = 0;
+    // Writes frame times and draw calls as JSON here at the end (empty: not written).
+    std::string frameStatsPath;
+};
+
+struct WindowedOutcome {
+    bool noDisplay = false;  // the window could not be opened (no X server, no GL 3.3)
+    std::string error;       // why, or what went wrong after the ride (screenshots, stats)
+    RideOutcome ride;
+};
+
+// Opens the window and rides. The ride's own failures are in `ride`; the window's in `error`.
+WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tracePath,
+                             const WindowedOptions& options);
+
+// The screenshot file for a ride time: "screenshot-2.50s.png".
+std::string ScreenshotFileName(float rideSeconds);
+
+}  // namespace app

@@ -1,0 +1,856 @@
+// Draws the frame's draw list with OpenGL: uploads meshes and pictures on
+// first use, keeps one framebuffer per render texture, and issues one
+// instanced draw per batch, one for all blob shadows of a view, one per
+// particle blend mode and one per lens overlay.
+//
+// [Section] GPU resources   [Section] Initialize   [Section] Frame
+// [Section] Passes          [Section] Overlays     [Section] Read back
+#include "backend/sdl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+
+#include "backend/sdl/GlShaders.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/LensOverlay.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ShaderGlobals.h"
+#include "engine/render/Texture.h"
+
+namespace backend {
+namespace {
+
+constexpr int MaxPointLights = 4;
+// Darkness of a blob shadow at its centre, 0..1.
+constexpr float ShadowStrength = 0.5f;
+// Cached GPU copies of meshes and pictures that went away are dropped this often.
+constexpr std::int64_t PruneEveryFrames = 300;
+
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+struct ParticleInstance {
+    glm::vec4 positionSize;
+    glm::vec4 color;
+    glm::vec3 stretch;
+};
+
+// [Section] GPU resources
+struct GpuMesh {
+    std::weak_ptr<engine::Mesh> source;
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+    std::size_t vertexCount = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<engine::Texture> source;
+    GLuint id = 0;
+    unsigned version = 0;
+};
+
+struct GpuTarget {
+    std::weak_ptr<engine::RenderTexture> source;
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct MeshUniforms {
+    GLint viewProjection, color, mainTex, decalTex, hasDecal, glow, opacity, ambient, sunDirection,
+        sunColor, eye, fogColor, fogRange, pointCount, pointPositionRange, pointColor, pointSpot;
+};
+
+void SetModelAttributes(GLuint buffer, std::size_t byteOffset) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttribPointer(
+            4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+            reinterpret_cast<const void*>(byteOffset + column * sizeof(glm::vec4)));
+    }
+}
+
+void EnableModelAttributes() {
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribDivisor(4 + column, 1);
+    }
+}
+
+// Colour blends over (or adds to) the picture; the destination alpha stays
+// opaque, so a window or screenshot with an alpha channel never shows through.
+void BlendOver() {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+}
+void BlendAdd() {
+    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+}
+
+template <typename T>
+void Stream(GLuint buffer, const std::vector<T>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // Orphan the old store so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(T)), nullptr,
+                 GL_STREAM_DRAW);
+    if (!data.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(T)),
+                        data.data());
+    }
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+    bool ready = false;
+    bool gles = false;
+    engine::RenderList list;
+    engine::RenderStats stats;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::int64_t frames = 0;
+
+    GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, skyProgram = 0,
+           overlayProgram = 0;
+    MeshUniforms mesh{};
+    GLint shadowViewProjection = -1, shadowStrength = -1;
+    GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleEye = -1,
+          particleAdditive = -1;
+    GLint skyRect = -1, skyInverse = -1, skyColor = -1, skyHorizon = -1;
+    GLint overlayRect = -1, overlayTexture = -1, overlayColor = -1, overlayAdditive = -1;
+
+    GLuint quadVertices = 0, quadIndices = 0;
+    GLuint shadowVao = 0, particleVao = 0, screenVao = 0;
+    GLuint instanceBuffer = 0, shadowBuffer = 0, particleBuffer = 0;
+    GLuint whiteTexture = 0;
+
+    std::unordered_map<const engine::Mesh*, GpuMesh> meshes;
+    std::unordered_map<const engine::Texture*, GpuTexture> textures;
+    std::unordered_map<const engine::RenderTexture*, GpuTarget> targets;
+    std::set<std::string, std::less<>> missingTextures;
+
+    std::vector<glm::mat4> instances;
+    std::vector<ParticleInstance> particles;
+    std::vector<Vertex> vertexScratch;
+    std::vector<std::uint8_t> pixelScratch;
+    std::vector<engine::Light*> foundLights;
+    std::array<glm::vec4, MaxPointLights> pointPositionRange{};
+    std::array<glm::vec4, MaxPointLights> pointColor{};
+    std::array<glm::vec4, MaxPointLights> pointSpot{};
+    int pointCount = 0;
+
+    void Release();
+    GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
+    GLuint TextureFor(const std::string* path, bool logMissing);
+    GpuTarget* TargetFor(const engine::RenderTexturePtr& target);
+    void ChooseLights(glm::vec3 eye);
+    void DrawPass(const engine::RenderPass& pass);
+    void DrawOverlays();
+    void Prune();
+};
+
+// [Section] GPU resources
+GpuMesh* GlRenderer::State::MeshFor(const engine::MeshRenderer& renderer) {
+    const engine::Mesh* key = renderer.mesh.get();
+    auto found = meshes.find(key);
+    if (found != meshes.end()) {
+        // Meshes are built once by the content; one rebuilt to another size
+        // (or a new mesh at the address of a freed one) is uploaded afresh.
+        if (found->second.source.lock() == renderer.mesh &&
+            found->second.vertexCount == renderer.mesh->positions.size() &&
+            static_cast<std::size_t>(found->second.indexCount) == renderer.mesh->indices.size()) {
+            return &found->second;
+        }
+        glDeleteVertexArrays(1, &found->second.vao);
+        glDeleteBuffers(1, &found->second.vertices);
+        glDeleteBuffers(1, &found->second.indices);
+        meshes.erase(found);
+    }
+    const engine::Mesh& source = *renderer.mesh;
+    vertexScratch.resize(source.positions.size());
+    for (std::size_t i = 0; i < source.positions.size(); ++i) {
+        vertexScratch[i] = {source.positions[i],
+                            i < source.normals.size() ? source.normals[i] : glm::vec3(0, 1, 0),
+                            i < source.uvs.size() ? source.uvs[i] : glm::vec2(0.0f),
+                            i < source.colors.size() ? source.colors[i] : glm::vec4(1.0f)};
+    }
+    GpuMesh gpu;
+    gpu.source = renderer.mesh;
+    gpu.indexCount = static_cast<GLsizei>(source.indices.size());
+    gpu.vertexCount = source.positions.size();
+    glGenVertexArrays(1, &gpu.vao);
+    glBindVertexArray(gpu.vao);
+    glGenBuffers(1, &gpu.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch.size() * sizeof(Vertex)),
+                 vertexScratch.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glGenBuffers(1, &gpu.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(source.indices.size() * sizeof(std::uint32_t)),
+                 source.indices.data(), GL_STATIC_DRAW);
+    EnableModelAttributes();
+    SetModelAttributes(instanceBuffer, 0);
+    glBindVertexArray(0);
+    return &meshes.emplace(key, std::move(gpu)).first->second;
+}
+
+GLuint GlRenderer::State::TextureFor(const std::string* path, bool logMissing) {
+    if (path == nullptr) {
+        return whiteTexture;
+    }
+    const engine::TexturePtr texture = engine::Textures::GetShared(*path);
+    if (!texture) {
+        if (logMissing && missingTextures.find(*path) == missingTextures.end()) {
+            missingTextures.emplace(*path);
+            engine::Log::Warning("render: picture \"{}\" is not registered; drawing white", *path);
+        }
+        return whiteTexture;
+    }
+    if (texture->renderTexture) {
+        GpuTarget* target = TargetFor(texture->renderTexture);
+        return target != nullptr ? target->color : whiteTexture;
+    }
+    GpuTexture& gpu = textures[texture.get()];
+    if (gpu.id != 0 && gpu.source.lock() == texture && gpu.version == texture->Version()) {
+        return gpu.id;
+    }
+    if (gpu.id == 0) {
+        glGenTextures(1, &gpu.id);
+    }
+    gpu.source = texture;
+    gpu.version = texture->Version();
+    // Pictures are stored top row first; GL's first row is the bottom (v = 0).
+    const std::size_t rowBytes = static_cast<std::size_t>(texture->width) * 4u;
+    pixelScratch.resize(texture->rgba.size());
+    for (int row = 0; row < texture->height; ++row) {
+        std::memcpy(
+            pixelScratch.data() + static_cast<std::size_t>(row) * rowBytes,
+            texture->rgba.data() + static_cast<std::size_t>(texture->height - 1 - row) * rowBytes,
+            rowBytes);
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixelScratch.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return gpu.id;
+}
+
+GpuTarget* GlRenderer::State::TargetFor(const engine::RenderTexturePtr& target) {
+    GpuTarget& gpu = targets[target.get()];
+    if (gpu.framebuffer != 0 && gpu.source.lock() == target && gpu.width == target->width &&
+        gpu.height == target->height) {
+        return &gpu;
+    }
+    if (gpu.framebuffer == 0) {
+        glGenFramebuffers(1, &gpu.framebuffer);
+        glGenTextures(1, &gpu.color);
+        glGenRenderbuffers(1, &gpu.depth);
+    }
+    gpu.source = target;
+    gpu.width = target->width;
+    gpu.height = target->height;
+    glBindTexture(GL_TEXTURE_2D, gpu.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, gpu.width, gpu.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, gpu.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, gpu.width, gpu.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        engine::Log::Error("render: a {}x{} render texture cannot be drawn into (status 0x{:x})",
+                           gpu.width, gpu.height, status);
+        return nullptr;
+    }
+    return &gpu;
+}
+
+void GlRenderer::State::Prune() {
+    std::erase_if(meshes, [](auto& entry) {
+        if (!entry.second.source.expired()) {
+            return false;
+        }
+        glDeleteVertexArrays(1, &entry.second.vao);
+        glDeleteBuffers(1, &entry.second.vertices);
+        glDeleteBuffers(1, &entry.second.indices);
+        return true;
+    });
+    std::erase_if(textures, [](auto& entry) {
+        if (!entry.second.source.expired()) {
+            return false;
+        }
+        glDeleteTextures(1, &entry.second.id);
+        return true;
+    });
+    std::erase_if(targets, [](auto& entry) {
+        if (!entry.second.source.expired()) {
+            return false;
+        }
+        glDeleteFramebuffers(1, &entry.second.framebuffer);
+        glDeleteTextures(1, &entry.second.color);
+        glDeleteRenderbuffers(1, &entry.second.depth);
+        return true;
+    });
+}
+
+void GlRenderer::State::Release() {
+    for (auto& [key, gpu] : meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vertices);
+        glDeleteBuffers(1, &gpu.indices);
+    }
+    meshes.clear();
+    for (auto& [key, gpu] : textures) {
+        glDeleteTextures(1, &gpu.id);
+    }
+    textures.clear();
+    for (auto& [key, gpu] : targets) {
+        glDeleteFramebuffers(1, &gpu.framebuffer);
+        glDeleteTextures(1, &gpu.color);
+        glDeleteRenderbuffers(1, &gpu.depth);
+    }
+    targets.clear();
+    for (GLuint program :
+         {meshProgram, shadowProgram, particleProgram, skyProgram, overlayProgram}) {
+        if (program != 0) {
+            glDeleteProgram(program);
+        }
+    }
+    meshProgram = shadowProgram = particleProgram = skyProgram = overlayProgram = 0;
+    const std::array<GLuint, 5> buffers{quadVertices, quadIndices, instanceBuffer, shadowBuffer,
+                                        particleBuffer};
+    glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+    const std::array<GLuint, 3> arrays{shadowVao, particleVao, screenVao};
+    glDeleteVertexArrays(static_cast<GLsizei>(arrays.size()), arrays.data());
+    glDeleteTextures(1, &whiteTexture);
+    quadVertices = quadIndices = instanceBuffer = shadowBuffer = particleBuffer = 0;
+    shadowVao = particleVao = screenVao = whiteTexture = 0;
+    ready = false;
+}
+
+// [Section] Initialize
+GlRenderer::GlRenderer() : _state(std::make_unique<State>()) {}
+
+GlRenderer::~GlRenderer() {
+    Shutdown();
+}
+
+bool GlRenderer::Initialize(std::string& error) {
+    State& s = *_state;
+    if (s.ready) {
+        return true;
+    }
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr) {
+        error = "render: no current OpenGL context";
+        return false;
+    }
+    s.gles = std::string_view(version).find("OpenGL ES") != std::string_view::npos;
+    const int glVersion = epoxy_gl_version();
+    if ((s.gles && glVersion < 30) || (!s.gles && glVersion < 33)) {
+        error = fmt::format("render: OpenGL {} found (\"{}\"); 3.3 core or ES 3.0 is needed",
+                            glVersion / 10.0, version);
+        return false;
+    }
+    struct ProgramSource {
+        GLuint* program;
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    };
+    const std::array<ProgramSource, 5> sources{{
+        {&s.meshProgram, "mesh", gl::MeshVertex, gl::MeshFragment},
+        {&s.shadowProgram, "shadow", gl::ShadowVertex, gl::ShadowFragment},
+        {&s.particleProgram, "particle", gl::ParticleVertex, gl::ParticleFragment},
+        {&s.skyProgram, "sky", gl::ScreenVertex, gl::SkyFragment},
+        {&s.overlayProgram, "overlay", gl::ScreenVertex, gl::OverlayFragment},
+    }};
+    for (const ProgramSource& source : sources) {
+        *source.program =
+            gl::BuildProgram(s.gles, source.name, source.vertex, source.fragment, error);
+        if (*source.program == 0) {
+            error = "render: " + error;
+            s.Release();
+            return false;
+        }
+    }
+    const GLuint m = s.meshProgram;
+    s.mesh = {glGetUniformLocation(m, "uViewProjection"),
+              glGetUniformLocation(m, "uColor"),
+              glGetUniformLocation(m, "uMainTex"),
+              glGetUniformLocation(m, "uDecalTex"),
+              glGetUniformLocation(m, "uHasDecal"),
+              glGetUniformLocation(m, "uGlow"),
+              glGetUniformLocation(m, "uOpacity"),
+              glGetUniformLocation(m, "uAmbient"),
+              glGetUniformLocation(m, "uSunDirection"),
+              glGetUniformLocation(m, "uSunColor"),
+              glGetUniformLocation(m, "uEye"),
+              glGetUniformLocation(m, "uFogColor"),
+              glGetUniformLocation(m, "uFogRange"),
+              glGetUniformLocation(m, "uPointCount"),
+              glGetUniformLocation(m, "uPointPositionRange[0]"),
+              glGetUniformLocation(m, "uPointColor[0]"),
+              glGetUniformLocation(m, "uPointSpot[0]")};
+    s.shadowViewProjection = glGetUniformLocation(s.shadowProgram, "uViewProjection");
+    s.shadowStrength = glGetUniformLocation(s.shadowProgram, "uStrength");
+    s.particleViewProjection = glGetUniformLocation(s.particleProgram, "uViewProjection");
+    s.particleRight = glGetUniformLocation(s.particleProgram, "uCameraRight");
+    s.particleUp = glGetUniformLocation(s.particleProgram, "uCameraUp");
+    s.particleEye = glGetUniformLocation(s.particleProgram, "uEye");
+    s.particleAdditive = glGetUniformLocation(s.particleProgram, "uAdditive");
+    s.skyRect = glGetUniformLocation(s.skyProgram, "uRect");
+    s.skyInverse = glGetUniformLocation(s.skyProgram, "uInverseViewProjection");
+    s.skyColor = glGetUniformLocation(s.skyProgram, "uSkyColor");
+    s.skyHorizon = glGetUniformLocation(s.skyProgram, "uHorizonColor");
+    s.overlayRect = glGetUniformLocation(s.overlayProgram, "uRect");
+    s.overlayTexture = glGetUniformLocation(s.overlayProgram, "uTexture");
+    s.overlayColor = glGetUniformLocation(s.overlayProgram, "uColor");
+    s.overlayAdditive = glGetUniformLocation(s.overlayProgram, "uAdditive");
+    glUseProgram(s.meshProgram);
+    glUniform1i(s.mesh.mainTex, 0);
+    glUniform1i(s.mesh.decalTex, 1);
+    glUseProgram(s.overlayProgram);
+    glUniform1i(s.overlayTexture, 0);
+    glUseProgram(0);
+
+    // The unit quad in x, z (-0.5..0.5) that shadows, particles and screen quads share.
+    const std::array<glm::vec3, 4> quad{glm::vec3(-0.5f, 0.0f, -0.5f), glm::vec3(0.5f, 0.0f, -0.5f),
+                                        glm::vec3(0.5f, 0.0f, 0.5f), glm::vec3(-0.5f, 0.0f, 0.5f)};
+    const std::array<std::uint16_t, 6> quadIndices{0, 1, 2, 0, 2, 3};
+    glGenBuffers(1, &s.quadVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, s.quadVertices);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &s.quadIndices);
+    glGenBuffers(1, &s.instanceBuffer);
+    glGenBuffers(1, &s.shadowBuffer);
+    glGenBuffers(1, &s.particleBuffer);
+    for (GLuint* vao : {&s.shadowVao, &s.particleVao, &s.screenVao}) {
+        glGenVertexArrays(1, vao);
+        glBindVertexArray(*vao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.quadVertices);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadIndices);
+        if (vao == &s.shadowVao) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quadIndices), quadIndices.data(),
+                         GL_STATIC_DRAW);
+        }
+    }
+    glBindVertexArray(s.shadowVao);
+    EnableModelAttributes();
+    SetModelAttributes(s.shadowBuffer, 0);
+    glBindVertexArray(s.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleBuffer);
+    const std::array<std::pair<GLint, std::size_t>, 3> particleAttributes{
+        {{4, offsetof(ParticleInstance, positionSize)},
+         {4, offsetof(ParticleInstance, color)},
+         {3, offsetof(ParticleInstance, stretch)}}};
+    for (GLuint i = 0; i < particleAttributes.size(); ++i) {
+        glEnableVertexAttribArray(4 + i);
+        glVertexAttribDivisor(4 + i, 1);
+        glVertexAttribPointer(4 + i, particleAttributes[i].first, GL_FLOAT, GL_FALSE,
+                              sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(particleAttributes[i].second));
+    }
+    glBindVertexArray(0);
+
+    const std::array<std::uint8_t, 4> white{255, 255, 255, 255};
+    glGenTextures(1, &s.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, s.whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    s.instances.reserve(8192);
+    s.particles.reserve(8192);
+    s.foundLights.reserve(256);
+    const GLenum glError = glGetError();
+    if (glError != GL_NO_ERROR) {
+        error = fmt::format("render: OpenGL error 0x{:x} while setting up", glError);
+        s.Release();
+        return false;
+    }
+    engine::Log::Info("render: {} ({}), GLSL {}", version,
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                      s.gles ? "ES 3.00" : "330 core");
+    s.ready = true;
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    if (_state && _state->ready) {
+        _state->Release();
+    }
+}
+
+void GlRenderer::SetQuality(int level) {
+    _state->list.SetQuality(level);
+}
+
+int GlRenderer::Quality() const {
+    return _state->list.Quality();
+}
+
+engine::RenderStats GlRenderer::LastStats() const {
+    return _state->stats;
+}
+
+// [Section] Frame
+void GlRenderer::RenderFrame(int widthPx, int heightPx) {
+    State& s = *_state;
+    if (!s.ready || widthPx <= 0 || heightPx <= 0) {
+        return;
+    }
+    s.screenWidth = widthPx;
+    s.screenHeight = heightPx;
+    s.stats = {};
+    s.list.Build(widthPx, heightPx, engine::Time::deltaTime());
+
+    // Every pass's instances go up in one buffer; batches point into it.
+    s.instances.clear();
+    for (const engine::DrawItem& item : s.list.Items()) {
+        s.instances.push_back(item.model);
+    }
+    Stream(s.instanceBuffer, s.instances);
+    Stream(s.shadowBuffer, s.list.Shadows());
+    s.particles.clear();
+    for (const engine::BillboardParticle& particle : s.list.Particles()) {
+        s.particles.push_back(
+            {glm::vec4(particle.position, particle.size), particle.color, particle.stretch});
+    }
+    Stream(s.particleBuffer, s.particles);
+
+    s.foundLights.clear();
+    engine::SceneManager::ActiveScene().FindComponents(s.foundLights);
+    engine::SceneManager::SurvivingScene().FindComponents(s.foundLights);
+
+    glDisable(GL_CULL_FACE);  // content is built with either winding; see Camera::ViewMatrix
+    glDisable(GL_SCISSOR_TEST);
+    for (const engine::RenderPass& pass : s.list.Passes()) {
+        s.DrawPass(pass);
+    }
+    s.DrawOverlays();
+    glBindVertexArray(0);
+    glUseProgram(0);
+
+    const engine::RenderStats planned = s.list.Stats();
+    s.stats.cameras = planned.cameras;
+    s.stats.objects = planned.objects;
+    s.stats.particles = planned.particles;
+    if (++s.frames % PruneEveryFrames == 0) {
+        s.Prune();
+    }
+}
+
+void GlRenderer::State::ChooseLights(glm::vec3 eye) {
+    // The nearest point and spot lights, lit by distance to the eye: a few
+    // headlights and lamps at most, as the phones this runs on can afford.
+    std::array<float, MaxPointLights> nearest{};
+    pointCount = 0;
+    for (const engine::Light* light : foundLights) {
+        if (!light->enabled() || light->type == engine::LightType::Directional ||
+            light->IsBeingDestroyed()) {
+            continue;
+        }
+        const glm::vec3 position = light->transform().Position();
+        const float distance = glm::length(position - eye) - light->range;
+        int slot = pointCount;
+        if (pointCount == MaxPointLights) {
+            slot = static_cast<int>(std::max_element(nearest.begin(), nearest.end()) -
+                                    nearest.begin());
+            if (nearest[static_cast<std::size_t>(slot)] <= distance) {
+                continue;
+            }
+        } else {
+            ++pointCount;
+        }
+        nearest[static_cast<std::size_t>(slot)] = distance;
+        pointPositionRange[static_cast<std::size_t>(slot)] =
+            glm::vec4(position, std::max(light->range, 0.01f));
+        pointColor[static_cast<std::size_t>(slot)] =
+            glm::vec4(light->color * light->intensity, 1.0f);
+        // A spot's angle is its whole cone; all-round lights get w = -2.
+        pointSpot[static_cast<std::size_t>(slot)] =
+            light->type == engine::LightType::Spot
+                ? glm::vec4(light->transform().Forward(),
+                            std::cos(glm::radians(light->spotAngle * 0.5f)))
+                : glm::vec4(0.0f, 0.0f, 1.0f, -2.0f);
+    }
+}
+
+// [Section] Passes
+void GlRenderer::State::DrawPass(const engine::RenderPass& pass) {
+    if (pass.target) {
+        GpuTarget* target = TargetFor(pass.target);
+        if (target == nullptr) {
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, pass.width, pass.height);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    const glm::vec3 clear =
+        pass.target ? glm::vec3(pass.clearColor) : engine::RenderSettings::skyColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(pass.clearColorBuffer ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                  : GL_DEPTH_BUFFER_BIT);
+    const glm::mat4 viewProjection = pass.projection * pass.view;
+
+    if (pass.drawSky) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram);
+        glUniform4f(skyRect, 0.0f, 0.0f, 1.0f, 1.0f);
+        glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+        glUniform3fv(skyColor, 1, glm::value_ptr(engine::RenderSettings::skyColor));
+        glUniform3fv(skyHorizon, 1, glm::value_ptr(engine::RenderSettings::horizonColor));
+        glBindVertexArray(screenVao);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += 2;
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+    }
+
+    // Meshes.
+    ChooseLights(pass.eye);
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(mesh.ambient, 1, glm::value_ptr(engine::RenderSettings::ambientColor));
+    const glm::vec3 sun = glm::length(engine::RenderSettings::sunDirection) > 0.0f
+                              ? glm::normalize(engine::RenderSettings::sunDirection)
+                              : glm::vec3(0.0f, -1.0f, 0.0f);
+    glUniform3fv(mesh.sunDirection, 1, glm::value_ptr(sun));
+    const glm::vec3 sunColor =
+        engine::RenderSettings::sunColor * engine::RenderSettings::sunIntensity;
+    glUniform3fv(mesh.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(mesh.eye, 1, glm::value_ptr(pass.eye));
+    glUniform3fv(mesh.fogColor, 1, glm::value_ptr(engine::RenderSettings::fogColor));
+    if (engine::RenderSettings::fog) {
+        glUniform2f(mesh.fogRange, pass.farClip * engine::RenderSettings::fogStartFraction,
+                    pass.farClip);
+    } else {
+        glUniform2f(mesh.fogRange, 0.0f, 0.0f);
+    }
+    glUniform1i(mesh.pointCount, pointCount);
+    glUniform4fv(mesh.pointPositionRange, MaxPointLights, glm::value_ptr(pointPositionRange[0]));
+    glUniform4fv(mesh.pointColor, MaxPointLights, glm::value_ptr(pointColor[0]));
+    glUniform4fv(mesh.pointSpot, MaxPointLights, glm::value_ptr(pointSpot[0]));
+    const float trafficLights = engine::ShaderGlobals::GetFloat("_TrafficLights", 0.0f);
+    const float opponentOpacity =
+        std::clamp(engine::ShaderGlobals::GetFloat("_OpponentOpacity", 1.0f), 0.0f, 1.0f);
+
+    const auto& batches = list.Batches();
+    const auto& items = list.Items();
+    bool blending = false;
+    for (int b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
+        const engine::DrawBatch& batch = batches[static_cast<std::size_t>(b)];
+        const engine::Material& material = *batch.material;
+        GpuMesh* gpu = MeshFor(*items[static_cast<std::size_t>(batch.firstItem)].renderer);
+        if (batch.transparent && !blending) {
+            glEnable(GL_BLEND);
+            BlendOver();
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        glUniform4fv(mesh.color, 1, glm::value_ptr(material.color));
+        const float glow = std::max({material.GetFloat("_IsBright"), material.GetFloat("_Emission"),
+                                     material.GetFloat("_IsTrafficLight") * trafficLights});
+        glUniform1f(mesh.glow, glow);
+        glUniform1f(mesh.opacity, material.IsKeywordEnabled("_OPPONENT") ? opponentOpacity : 1.0f);
+        const bool decal = material.IsKeywordEnabled("_HASDECAL");
+        glUniform1f(mesh.hasDecal, decal ? 1.0f : 0.0f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D,
+                      decal ? TextureFor(material.GetTexture("_DecalTex"), true) : whiteTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(material.GetTexture("_MainTex"), true));
+        glBindVertexArray(gpu->vao);
+        SetModelAttributes(instanceBuffer,
+                           static_cast<std::size_t>(batch.firstItem) * sizeof(glm::mat4));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                batch.itemCount);
+        ++stats.drawCalls;
+        stats.triangles += gpu->indexCount / 3 * batch.itemCount;
+    }
+
+    // Blob shadows, then particles: blended over the scene, depth-tested but not written.
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (pass.shadowCount > 0) {
+        BlendOver();
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        glUseProgram(shadowProgram);
+        glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform1f(shadowStrength, ShadowStrength);
+        glBindVertexArray(shadowVao);
+        SetModelAttributes(shadowBuffer,
+                           static_cast<std::size_t>(pass.firstShadow) * sizeof(glm::mat4));
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, pass.shadowCount);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        ++stats.drawCalls;
+        stats.triangles += 2 * pass.shadowCount;
+    }
+    if (pass.drawParticles) {
+        const auto additiveBegin = static_cast<GLsizei>(list.AdditiveParticlesBegin());
+        const auto total = static_cast<GLsizei>(list.Particles().size());
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        const engine::Transform& eye = pass.camera->transform();
+        glUniform3fv(particleRight, 1, glm::value_ptr(eye.Right()));
+        glUniform3fv(particleUp, 1, glm::value_ptr(eye.Up()));
+        glUniform3fv(particleEye, 1, glm::value_ptr(pass.eye));
+        glBindVertexArray(particleVao);
+        const std::array<std::pair<GLsizei, GLsizei>, 2> ranges{
+            {{0, additiveBegin}, {additiveBegin, total}}};
+        for (std::size_t additive = 0; additive < 2; ++additive) {
+            const auto [first, end] = ranges[additive];
+            if (end <= first) {
+                continue;
+            }
+            if (additive == 1) {
+                BlendAdd();
+            } else {
+                BlendOver();
+            }
+            glUniform1f(particleAdditive, static_cast<float>(additive));
+            glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+            const auto base = static_cast<std::size_t>(first) * sizeof(ParticleInstance);
+            glVertexAttribPointer(
+                4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                reinterpret_cast<const void*>(base + offsetof(ParticleInstance, positionSize)));
+            glVertexAttribPointer(
+                5, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                reinterpret_cast<const void*>(base + offsetof(ParticleInstance, color)));
+            glVertexAttribPointer(
+                6, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                reinterpret_cast<const void*>(base + offsetof(ParticleInstance, stretch)));
+            glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, end - first);
+            ++stats.drawCalls;
+            stats.triangles += 2 * (end - first);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// [Section] Overlays
+void GlRenderer::State::DrawOverlays() {
+    const auto& overlays = list.Overlays();
+    if (overlays.empty()) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glUseProgram(overlayProgram);
+    glBindVertexArray(screenVao);
+    glActiveTexture(GL_TEXTURE0);
+    for (const engine::LensOverlay* overlay : overlays) {
+        if (overlay->additive) {
+            BlendAdd();
+        } else {
+            BlendOver();
+        }
+        glUniform1f(overlayAdditive, overlay->additive ? 1.0f : 0.0f);
+        glUniform4fv(overlayRect, 1, glm::value_ptr(overlay->rect));
+        glUniform4fv(overlayColor, 1, glm::value_ptr(overlay->color));
+        glBindTexture(GL_TEXTURE_2D,
+                      TextureFor(overlay->texture.empty() ? nullptr : &overlay->texture, true));
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += 2;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+// [Section] Read back
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    State& s = *_state;
+    if (!s.ready || s.screenWidth <= 0 || s.screenHeight <= 0) {
+        return false;
+    }
+    width = s.screenWidth;
+    height = s.screenHeight;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4u;
+    s.pixelScratch.resize(rowBytes * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, s.pixelScratch.data());
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    rgba.resize(s.pixelScratch.size());
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(rgba.data() + static_cast<std::size_t>(row) * rowBytes,
+                    s.pixelScratch.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes,
+                    rowBytes);
+    }
+    // A screenshot is opaque whatever alpha the window's framebuffer kept.
+    for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4) {
+        rgba[alpha] = 255;
+    }
+    return true;
+}
+
+}  // namespace backend

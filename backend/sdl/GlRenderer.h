@@ -1,0 +1,48 @@
+// Draws the scenes with OpenGL 3.3 core (shaders that also build as GLSL ES
+// 3.00): every enabled camera, lowest depth first, render-texture cameras into
+// their textures, then the screen with fog, sun, blob shadows, particles and
+// lens overlays. The window (and its current GL context) belongs to the caller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderStats.h"
+
+namespace backend {
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds shaders and buffers in the GL context current on this thread.
+    // False with a readable `error` when the context cannot run them.
+    bool Initialize(std::string& error);
+    // Frees GPU objects; the context must still be current. Also run by the
+    // destructor if it was not called.
+    void Shutdown();
+
+    // 0 (lowest) to 3: fewer particles, no blob shadows or lens overlays and no
+    // mirror cameras at the low end. Out-of-range values are clamped.
+    void SetQuality(int level);
+    [[nodiscard]] int Quality() const;
+
+    // Draws one frame into the default framebuffer of widthPx × heightPx.
+    void RenderFrame(int widthPx, int heightPx);
+
+    // The default framebuffer as RGBA8, top row first (for screenshots).
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    [[nodiscard]] engine::RenderStats LastStats() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
+
+}  // namespace backend

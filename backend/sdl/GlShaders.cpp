@@ -1,0 +1,270 @@
+// Shader sources and the compile/link steps. Only features common to GLSL 330
+// core and GLSL ES 3.00: explicit attribute locations, one colour output,
+// loops with a constant bound.
+#include "backend/sdl/GlShaders.h"
+
+#include <algorithm>
+#include <array>
+
+namespace backend::gl {
+namespace {
+
+GLuint Compile(GLenum kind, bool gles, std::string_view source, std::string& log) {
+    const GLuint shader = glCreateShader(kind);
+    const std::string_view preamble = VersionPreamble(gles);
+    const std::array<const GLchar*, 2> parts{preamble.data(), source.data()};
+    const std::array<GLint, 2> lengths{static_cast<GLint>(preamble.size()),
+                                       static_cast<GLint>(source.size())};
+    glShaderSource(shader, 2, parts.data(), lengths.data());
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        log.assign(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+std::string_view VersionPreamble(bool gles) {
+    return gles ? "#version 300 es\nprecision highp float;\n"
+                : "#version 330 core\nprecision highp float;\n";
+}
+
+GLuint BuildProgram(bool gles, std::string_view name, std::string_view vertexSource,
+                    std::string_view fragmentSource, std::string& error) {
+    std::string log;
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, gles, vertexSource, log);
+    if (vertex == 0) {
+        error = std::string(name) + " vertex shader: " + log;
+        return 0;
+    }
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, gles, fragmentSource, log);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        error = std::string(name) + " fragment shader: " + log;
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        log.assign(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(program, length, nullptr, log.data());
+        glDeleteProgram(program);
+        error = std::string(name) + " link: " + log;
+        return 0;
+    }
+    return program;
+}
+
+const char* const MeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    // Uniform or near-uniform scale only, as the content builds it; the
+    // fragment shader renormalises.
+    vNormal = mat3(model) * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const MeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform sampler2D uDecalTex;
+uniform float uHasDecal;
+uniform float uGlow;        // 0..1: shines unlit (_IsBright, _Emission, lit signals)
+uniform float uOpacity;     // 1, or the opponent's see-through share
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection; // the way the light travels, normalised
+uniform vec3 uSunColor;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;     // start, end in metres; end <= start: no fog
+uniform int uPointCount;
+uniform vec4 uPointPositionRange[4];
+uniform vec4 uPointColor[4];
+uniform vec4 uPointSpot[4];  // the way a spot shines, cos of its half angle; w < -1: all round
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor * texture(uMainTex, vUv);
+    if (uHasDecal > 0.5) {
+        vec4 decal = texture(uDecalTex, vUv);
+        base.rgb = mix(base.rgb, decal.rgb, decal.a);
+    }
+    // Lit on the side that faces the viewer, whatever the winding: content is
+    // built in the game's left-handed axes and seen through a mirrored view,
+    // and thin parts (signs, leaves, ground quads) are seen from both sides.
+    vec3 normal = normalize(vNormal);
+    if (dot(normal, uEye - vWorld) < 0.0) {
+        normal = -normal;
+    }
+    vec3 light = uAmbient + uSunColor * max(dot(normal, -uSunDirection), 0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) {
+            break;
+        }
+        vec3 toLight = uPointPositionRange[i].xyz - vWorld;
+        float distance = length(toLight);
+        float falloff = clamp(1.0 - distance / uPointPositionRange[i].w, 0.0, 1.0);
+        vec3 toLightDirection = toLight / max(distance, 0.001);
+        if (uPointSpot[i].w > -1.5) {
+            float along = dot(-toLightDirection, uPointSpot[i].xyz);
+            falloff *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.3), along);
+        }
+        float facing = max(dot(normal, toLightDirection), 0.0);
+        light += uPointColor[i].rgb * (falloff * falloff) * (0.35 + 0.65 * facing);
+    }
+    vec3 color = mix(base.rgb * light, base.rgb * 1.4, clamp(uGlow, 0.0, 1.0));
+    if (uFogRange.y > uFogRange.x) {
+        float fog = clamp((length(vWorld - uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        color = mix(color, uFogColor, fog);
+    }
+    fragColor = vec4(color, base.a * uOpacity);
+}
+)";
+
+const char* const ShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vLocal = aPosition.xz * 2.0;
+    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const ShadowFragment = R"(
+in vec2 vLocal;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+    float edge = length(vLocal);
+    fragColor = vec4(0.0, 0.0, 0.0, uStrength * (1.0 - smoothstep(0.35, 1.0, edge)));
+}
+)";
+
+const char* const ParticleVertex = R"(
+layout(location = 0) in vec3 aCorner;          // x, z in -0.5..0.5 (the shared unit quad)
+layout(location = 4) in vec4 aPositionSize;    // world position, size in metres
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec3 aStretch;         // world offset of a streak's tail
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec3 uEye;
+out vec2 vCorner;
+out vec4 vColor;
+out float vStreak;
+void main() {
+    vec3 world;
+    float streakLength = length(aStretch);
+    if (streakLength > 0.0001) {
+        vec3 along = aStretch / streakLength;
+        vec3 side = normalize(cross(along, uEye - aPositionSize.xyz) + vec3(1e-5));
+        world = aPositionSize.xyz + aStretch * (aCorner.z + 0.5) + side * aCorner.x * aPositionSize.w;
+        vStreak = 1.0;
+    } else {
+        world = aPositionSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.z) * aPositionSize.w;
+        vStreak = 0.0;
+    }
+    vCorner = aCorner.xz * 2.0;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const ParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in float vStreak;
+uniform float uAdditive;
+out vec4 fragColor;
+void main() {
+    float edge = vStreak > 0.5 ? abs(vCorner.x) : length(vCorner);
+    float alpha = vColor.a * (1.0 - smoothstep(0.4, 1.0, edge));
+    if (alpha <= 0.003) {
+        discard;
+    }
+    fragColor = uAdditive > 0.5 ? vec4(vColor.rgb * alpha, 1.0) : vec4(vColor.rgb, alpha);
+}
+)";
+
+const char* const ScreenVertex = R"(
+layout(location = 0) in vec3 aCorner;   // x, z in -0.5..0.5 (the shared unit quad)
+uniform vec4 uRect;                     // x, y, width, height in viewport units
+out vec2 vUv;
+void main() {
+    vUv = aCorner.xz + 0.5;
+    vec2 position = uRect.xy + vUv * uRect.zw;
+    gl_Position = vec4(position * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const SkyFragment = R"(
+in vec2 vUv;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
+out vec4 fragColor;
+void main() {
+    vec4 nearPoint = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    float height = clamp(direction.y * 2.5, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizonColor, uSkyColor, sqrt(height)), 1.0);
+}
+)";
+
+const char* const OverlayFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform float uAdditive;
+out vec4 fragColor;
+void main() {
+    vec4 color = uColor * texture(uTexture, vUv);
+    fragColor = uAdditive > 0.5 ? vec4(color.rgb * color.a, 1.0) : color;
+}
+)";
+
+}  // namespace backend::gl

@@ -1,0 +1,34 @@
+// The renderer's GLSL programs, written once for both OpenGL 3.3 core and
+// OpenGL ES 3.00: the version line is chosen when the context is known.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+
+namespace backend::gl {
+
+// "#version 330 core" or "#version 300 es", with the float precision both accept.
+[[nodiscard]] std::string_view VersionPreamble(bool gles);
+
+// Compiles and links a program; 0 with the compiler's log in `error` on failure.
+GLuint BuildProgram(bool gles, std::string_view name, std::string_view vertexSource,
+                    std::string_view fragmentSource, std::string& error);
+
+// Lit, vertex-coloured meshes, one instance per renderer (model matrix at
+// attribute locations 4..7).
+extern const char* const MeshVertex;
+extern const char* const MeshFragment;
+// Blob shadows: a unit ground quad per instance, darkest at its centre.
+extern const char* const ShadowVertex;
+extern const char* const ShadowFragment;
+// Camera-facing particles (round or streaked), one instance per particle.
+extern const char* const ParticleVertex;
+extern const char* const ParticleFragment;
+// Screen-space quads: the sky gradient and the lens overlays.
+extern const char* const ScreenVertex;
+extern const char* const SkyFragment;
+extern const char* const OverlayFragment;
+
+}  // namespace backend::gl

@@ -1,0 +1,288 @@
+// SDL events into the game's input: keys by scancode (so WASD sits under the left hand on
+// every layout), pad buttons by the game's numbers, the left stick as "Horizontal", the left
+// mouse button as one finger, the accelerometer (or the desktop Q/E tilt) as acceleration.
+#include "backend/sdl/SdlInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace backend {
+namespace {
+
+using engine::Input;
+using engine::KeyCode;
+
+std::optional<KeyCode> KeyOf(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::RightArrow;
+        case SDL_SCANCODE_UP:
+            return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_SCANCODE_W:
+            return KeyCode::W;
+        case SDL_SCANCODE_A:
+            return KeyCode::A;
+        case SDL_SCANCODE_S:
+            return KeyCode::S;
+        case SDL_SCANCODE_D:
+            return KeyCode::D;
+        case SDL_SCANCODE_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return KeyCode::RightShift;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
+        case SDL_SCANCODE_C:
+            return KeyCode::C;
+        case SDL_SCANCODE_ESCAPE:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return KeyCode::Escape;  // Android's back key
+        case SDL_SCANCODE_Q:
+            return KeyCode::Q;
+        case SDL_SCANCODE_E:
+            return KeyCode::E;
+        case SDL_SCANCODE_F11:
+            return KeyCode::F11;
+        case SDL_SCANCODE_RETURN:
+            return KeyCode::Return;
+        case SDL_SCANCODE_LALT:
+            return KeyCode::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The game's pad numbers: 0 A, 1 B, 2 X, 3 Y, 8 back, 9 start; other buttons are not read.
+int ButtonOf(std::uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return Input::ButtonA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Input::ButtonB;
+        case SDL_CONTROLLER_BUTTON_X:
+            return Input::ButtonX;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return Input::ButtonY;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return Input::ButtonBack;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Input::ButtonStart;
+        default:
+            return -1;
+    }
+}
+
+float Approach(float value, float target, float step) {
+    if (value < target)
+        return std::min(value + step, target);
+    return std::max(value - step, target);
+}
+
+}  // namespace
+
+SdlInput::~SdlInput() {
+    Close();
+}
+
+void SdlInput::Open() {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i))
+            OpenController(i);
+    }
+    OpenSensor();
+}
+
+void SdlInput::Close() {
+    for (SDL_GameController*& pad : _controllers) {
+        if (pad != nullptr)
+            SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
+    if (_sensor != nullptr)
+        SDL_SensorClose(_sensor);
+    _sensor = nullptr;
+}
+
+void SdlInput::OpenController(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* pad : _controllers) {
+        if (pad != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) {
+            return;  // already open (the start-up scan and its arrival event)
+        }
+    }
+    for (SDL_GameController*& pad : _controllers) {
+        if (pad == nullptr) {
+            pad = SDL_GameControllerOpen(deviceIndex);
+            if (pad == nullptr) {
+                engine::Log::Warning("input: game pad {} did not open: {}", deviceIndex,
+                                     SDL_GetError());
+            } else {
+                engine::Log::Info("input: game pad '{}' connected", SDL_GameControllerName(pad));
+            }
+            return;
+        }
+    }
+    engine::Log::Warning("input: more than {} game pads; the extra one is ignored", MaxControllers);
+}
+
+void SdlInput::CloseController(SDL_JoystickID instanceId) {
+    for (SDL_GameController*& pad : _controllers) {
+        if (pad != nullptr &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId) {
+            SDL_GameControllerClose(pad);
+            pad = nullptr;
+            // A pad pulled out mid-press must not leave the bike braking.
+            for (int b = 0; b < Input::JoystickButtonCount; ++b)
+                Input::SetJoystickButton(b, false);
+            Input::SetAxis("Horizontal", 0.0f);
+        }
+    }
+}
+
+void SdlInput::OpenSensor() {
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            _sensor = SDL_SensorOpen(i);
+            if (_sensor != nullptr) {
+                engine::Log::Info("input: accelerometer '{}' in use", SDL_SensorGetName(_sensor));
+                return;
+            }
+        }
+    }
+    engine::Log::Debug("input: no accelerometer; Q and E tilt instead");
+}
+
+void SdlInput::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event.key.repeat == 0) {
+                if (auto key = KeyOf(event.key.keysym.scancode)) {
+                    Input::SetKey(*key, event.type == SDL_KEYDOWN);
+                }
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const int button = ButtonOf(event.cbutton.button); button >= 0) {
+                Input::SetJoystickButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(event.cdevice.which);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                _mouseDown = true;
+                _mousePosition = {static_cast<float>(event.button.x),
+                                  static_cast<float>(event.button.y)};
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                _mouseDown = false;
+                _touchEnded = true;
+                _mousePosition = {static_cast<float>(event.button.x),
+                                  static_cast<float>(event.button.y)};
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                _mousePosition = {static_cast<float>(event.motion.x),
+                                  static_cast<float>(event.motion.y)};
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::Update(float frameSeconds, int windowHeightPx) {
+    // The left stick of the first pad that is off centre; the d-pad when no stick is.
+    float horizontal = 0.0f;
+    for (SDL_GameController* pad : _controllers) {
+        if (pad == nullptr)
+            continue;
+        const float stick =
+            static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) /
+            32767.0f;
+        if (std::fabs(stick) > StickDeadZone) {
+            horizontal = std::clamp(stick, -1.0f, 1.0f);
+            break;
+        }
+        const int padLeft = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        const int padRight = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        if (padLeft != padRight) {
+            horizontal = padRight != 0 ? 1.0f : -1.0f;
+            break;
+        }
+    }
+    Input::SetAxis("Horizontal", horizontal);
+
+    if (_sensor != nullptr) {
+        // SDL gives m/s² with the device upright; the game reads g.
+        float data[3] = {0.0f, 0.0f, 0.0f};
+        if (SDL_SensorGetData(_sensor, data, 3) == 0) {
+            Input::SetAcceleration(glm::vec3(data[0], data[1], data[2]) / SDL_STANDARD_GRAVITY);
+        }
+    } else {
+        const bool left = Input::GetKey(KeyCode::Q);
+        const bool right = Input::GetKey(KeyCode::E);
+        const float target = left == right ? 0.0f : (right ? DesktopTiltMaxG : -DesktopTiltMaxG);
+        _desktopTiltG = Approach(_desktopTiltG, target,
+                                 DesktopTiltRateGPerSecond * std::max(frameSeconds, 0.0f));
+        // Lying flat, face up: -1 g on z, the tilt along x.
+        Input::SetAcceleration({_desktopTiltG, 0.0f, -1.0f});
+    }
+
+    // The mouse as finger 0, in pixels from the bottom left.
+    const glm::vec2 position{_mousePosition.x,
+                             static_cast<float>(windowHeightPx) - _mousePosition.y};
+    if (_mouseDown || _touchEnded) {
+        engine::Touch touch;
+        touch.fingerId = 0;
+        touch.position = position;
+        touch.deltaPosition = _mouseWasDown ? position - _lastMousePosition : glm::vec2(0.0f);
+        // A click shorter than a frame still begins on one frame and ends on the next.
+        const bool clickWithinFrame = !_mouseWasDown && !_mouseDown;
+        if (!_mouseWasDown) {
+            touch.phase = engine::TouchPhase::Began;
+        } else if (!_mouseDown) {
+            touch.phase = engine::TouchPhase::Ended;
+        } else {
+            touch.phase = touch.deltaPosition == glm::vec2(0.0f) ? engine::TouchPhase::Stationary
+                                                                 : engine::TouchPhase::Moved;
+        }
+        Input::SetTouches({&touch, 1});
+        _mouseWasDown = _mouseDown || clickWithinFrame;
+        _touchEnded = clickWithinFrame;
+    } else {
+        Input::SetTouches({});
+        _mouseWasDown = false;
+    }
+    _lastMousePosition = position;
+}
+
+void SdlInput::ReleaseAll() {
+    Input::ReleaseAll();
+    _mouseDown = false;
+    _mouseWasDown = false;
+    _touchEnded = false;
+    _desktopTiltG = 0.0f;
+}
+
+}  // namespace backend

@@ -1,0 +1,62 @@
+// The player's devices through SDL: keyboard, game pads (SDL's game-controller API), the
+// mouse as a touch and the accelerometer, fed into engine::Input once per frame.
+// On a desktop without an accelerometer, Q and E tilt a virtual one so the tilt controls
+// can be played.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+
+#include <glm/glm.hpp>
+
+namespace backend {
+
+class SdlInput {
+public:
+    SdlInput() = default;
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Opens the pads and the accelerometer already attached (later ones join by their events).
+    // Needs SDL's game-controller and sensor subsystems initialised.
+    void Open();
+    void Close();
+
+    // One SDL event: keys, pad buttons, the mouse and device arrivals and departures.
+    void HandleEvent(const SDL_Event& event);
+    // After the frame's events: the stick, the tilt and the touch into engine::Input.
+    // `frameSeconds` is the real time since the previous poll (for the desktop tilt ramp).
+    void Update(float frameSeconds, int windowHeightPx);
+    // Focus lost: nothing stays held.
+    void ReleaseAll();
+
+    [[nodiscard]] bool HasSensor() const { return _sensor != nullptr; }
+    // The desktop tilt in g along the device's x axis (for tests and the overlay).
+    [[nodiscard]] float DesktopTilt() const { return _desktopTiltG; }
+
+    // 0.5 g: a full Q or E tilt; beyond what the tilt steering needs to reach full lock.
+    static constexpr float DesktopTiltMaxG = 0.5f;
+    // 1.5 g per second: half a second from level to a full tilt.
+    static constexpr float DesktopTiltRateGPerSecond = 1.5f;
+    // Stick values inside this dead zone read as centred (SDL axes are -32768..32767).
+    static constexpr float StickDeadZone = 0.15f;
+
+private:
+    void OpenController(int deviceIndex);
+    void CloseController(SDL_JoystickID instanceId);
+    void OpenSensor();
+
+    static constexpr int MaxControllers = 4;
+    std::array<SDL_GameController*, MaxControllers> _controllers{};
+    SDL_Sensor* _sensor = nullptr;
+    float _desktopTiltG = 0.0f;
+    bool _mouseDown = false;
+    bool _mouseWasDown = false;
+    glm::vec2 _mousePosition{0.0f};
+    glm::vec2 _lastMousePosition{0.0f};
+    bool _touchEnded = false;
+};
+
+}  // namespace backend

@@ -1,0 +1,24 @@
+// The sound players of the scenes: the race player with its fixed sources, pools and music,
+// and the application's interface player.
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+class MenuSoundController;
+class SoundController;
+}  // namespace game
+
+namespace content {
+
+// Adds the race scene's SoundController (disabled: the run controller switches it on when the
+// run is ready) with its sources and pools to `object`.
+game::SoundController& BuildRaceSound(engine::GameObject& object);
+
+// The application's MenuSoundController on a new object that survives scene loads; the one
+// already made when called again.
+game::MenuSoundController& CreateMenuSound();
+
+}  // namespace content

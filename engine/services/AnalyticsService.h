@@ -1,0 +1,47 @@
+// Stand-in for the analytics service: events and user properties appended as
+// JSON lines to the file named by [analytics] sink in the data directory, each
+// line flushed when written so a crash loses none of them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class AnalyticsService {
+public:
+    using Parameters = std::vector<std::pair<std::string, std::string>>;
+
+    // Appends to `path` (created with its folder when missing). Nothing opens
+    // until the first line is written.
+    explicit AnalyticsService(std::filesystem::path path);
+
+    // The service of this process: the [analytics] sink in the data directory.
+    static AnalyticsService& Current();
+    static void ResetState();
+
+    // {"time":<utc s>,"event":name,"parameters":{...}}
+    void LogEvent(std::string_view name, const Parameters& parameters = {});
+    // {"time":<utc s>,"user_property":name,"value":value}
+    void SetUserProperty(std::string_view name, std::string_view value);
+
+    [[nodiscard]] const std::filesystem::path& Path() const { return _path; }
+    [[nodiscard]] std::int64_t LinesWritten() const { return _linesWritten; }
+
+    // The last `count` lines of a sink file; false with `error` when it cannot be read.
+    static bool Tail(const std::filesystem::path& path, std::size_t count,
+                     std::vector<std::string>& lines, std::string& error);
+
+private:
+    void Append(const std::string& line);
+
+    std::filesystem::path _path;
+    std::int64_t _linesWritten = 0;
+    bool _failed = false;  // warned once about an unwritable sink
+};
+
+}  // namespace engine

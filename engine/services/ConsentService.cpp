@@ -1,0 +1,137 @@
+// The consent stand-in: the form's answer comes from the settings, every answer
+// from the service thread through the main-thread dispatcher.
+#include "engine/services/ConsentService.h"
+
+#include <mutex>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Process.h"
+#include "engine/services/MainThreadDispatcher.h"
+#include "engine/services/ServiceWorker.h"
+#include "engine/services/Settings.h"
+
+namespace engine {
+
+struct ConsentService::State {
+    ConsentConfig config;
+    mutable std::mutex mutex;
+    ConsentStatus status = ConsentStatus::Unknown;
+    int infoUpdates = 0;
+    int failuresLeft = 0;
+};
+
+namespace {
+
+std::unique_ptr<ConsentService> current;
+
+void Answer(ConsentService::Completion done, std::string error) {
+    MainThreadDispatcher::Post([done = std::move(done), error = std::move(error)] { done(error); });
+}
+
+}  // namespace
+
+ConsentConfig ConsentConfig::FromSettings() {
+    const Settings& settings = Settings::Current();
+    ConsentConfig config;
+    const std::string answer = settings.GetString("consent.answer", "given");
+    if (answer == "given") {
+        config.answer = ConsentStatus::Given;
+    } else if (answer == "refused") {
+        config.answer = ConsentStatus::Refused;
+    } else if (answer == "not_required") {
+        config.answer = ConsentStatus::NotRequired;
+    } else if (answer == "fail") {
+        config.failuresBeforeSuccess = -1;
+    } else {
+        Log::Warning(
+            "consent: answer \"{}\" is not given, refused, not_required or fail; using given",
+            answer);
+    }
+    if (config.failuresBeforeSuccess >= 0) {
+        config.failuresBeforeSuccess =
+            static_cast<int>(settings.GetInt("consent.failures_before_success", 0));
+    }
+    config.latencySeconds = settings.GetDouble("consent.latency_seconds", config.latencySeconds);
+    return config;
+}
+
+ConsentService::ConsentService(ConsentConfig config)
+    : _state(std::make_shared<State>()), _worker(std::make_unique<ServiceWorker>()) {
+    _state->config = config;
+    _state->failuresLeft = config.failuresBeforeSuccess;
+}
+
+ConsentService::~ConsentService() = default;
+
+ConsentService& ConsentService::Current() {
+    if (!current) {
+        current = std::make_unique<ConsentService>(ConsentConfig::FromSettings());
+    }
+    return *current;
+}
+
+void ConsentService::Configure(const ConsentConfig& config) {
+    current = std::make_unique<ConsentService>(config);
+}
+
+void ConsentService::ResetState() {
+    current.reset();
+    MainThreadDispatcher::ResetState();
+}
+
+void ConsentService::RequestInfoUpdate(Completion done) {
+    _worker->Schedule(_state->config.latencySeconds, [state = _state, done = std::move(done)] {
+        std::string error;
+        {
+            std::lock_guard lock(state->mutex);
+            ++state->infoUpdates;
+            if (state->failuresLeft != 0) {
+                if (state->failuresLeft > 0)
+                    --state->failuresLeft;
+                error = "consent information unavailable";
+            } else if (state->status == ConsentStatus::Unknown) {
+                state->status = state->config.answer == ConsentStatus::NotRequired
+                                    ? ConsentStatus::NotRequired
+                                    : ConsentStatus::Required;
+            }
+        }
+        Answer(done, std::move(error));
+    });
+}
+
+void ConsentService::LoadAndShowFormIfRequired(Completion done) {
+    _worker->Schedule(_state->config.latencySeconds, [state = _state, done = std::move(done)] {
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->status == ConsentStatus::Required) {
+                // Headless: the player's answer is the setting's.
+                state->status = state->config.answer;
+            }
+        }
+        Answer(done, {});
+    });
+}
+
+bool ConsentService::CanRequestAds() const {
+    std::lock_guard lock(_state->mutex);
+    return _state->status == ConsentStatus::Given || _state->status == ConsentStatus::NotRequired;
+}
+
+ConsentStatus ConsentService::Status() const {
+    std::lock_guard lock(_state->mutex);
+    return _state->status;
+}
+
+int ConsentService::InfoUpdateCount() const {
+    std::lock_guard lock(_state->mutex);
+    return _state->infoUpdates;
+}
+
+void ConsentService::WaitIdle() {
+    _worker->WaitIdle();
+}
+
+LANESPLIT_REGISTER_RESET(ConsentService, &ConsentService::ResetState);
+
+}  // namespace engine

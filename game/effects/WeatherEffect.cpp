@@ -1,0 +1,80 @@
+// Rain and snow's shared rules: density by quality, following the motorbike.
+#include "game/effects/WeatherEffect.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Rotations.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/controls/CameraController.h"
+#include "game/data/DataController.h"
+#include "game/run/GameController.h"
+#include "game/vehicle/CarController.h"
+
+namespace game {
+
+WeatherDensity DensityForQuality(int level) {
+    // Particles per second: the phone's lowest quality keeps a visible fall at a sixth of the top.
+    switch (level) {
+        case 1:
+            return {1500.0f, 300.0f, 1500.0f, true};
+        case 2:
+            return {2000.0f, 500.0f, 2000.0f, true};
+        case 3:
+            return {3000.0f, 1000.0f, 3000.0f, true};
+        default:
+            return {500.0f, 200.0f, 500.0f, false};
+    }
+}
+
+void WeatherEffect::OnEnable() {
+    _qualityToken = DataController::qualityChanged.Add([this](int level) { SetQuality(level); });
+    if (_startedUp) {
+        SetQuality(DataController::QualityLevel());
+    }
+}
+
+void WeatherEffect::OnDisable() {
+    DataController::qualityChanged.Remove(_qualityToken);
+    // No drops on the lens while it does not rain.
+    ShowLensOverlay(false);
+}
+
+void WeatherEffect::Start() {
+    if (!_startedUp) {
+        StartUp();
+    }
+}
+
+void WeatherEffect::StartUp() {
+    _startedUp = true;
+    transform().SetLocalRotation(engine::IdentityRotation());
+    _myParticleSystem = gameObject().GetComponent<engine::ParticleSystem>();
+    _carController = GameController::PlayerCar;
+    _camera = CameraController::instance();
+    SetQuality(DataController::QualityLevel());
+}
+
+void WeatherEffect::SetQuality(int level) {
+    if (!_startedUp) {
+        StartUp();
+    }
+    _qualityLevel = level;
+    const WeatherDensity density = DensityForQuality(level);
+    ApplyDensity(density);
+    ShowLensOverlay(density.lensOverlay && enabled() && gameObject().ActiveInHierarchy());
+}
+
+void WeatherEffect::FollowMotorbike() {
+    CarController* car = _carController.Get();
+    if (car == nullptr) {
+        return;
+    }
+    const float speedKmh = car->CurrentSpeed;
+    transform().SetPosition(
+        {0.0f, HeightMetres, car->GetPosition().z + AheadMetres + speedKmh * AheadMetresPerKmh});
+    if (_myParticleSystem != nullptr) {
+        _myParticleSystem->startSpeed = StartSpeedPerKmh() * speedKmh;
+    }
+}
+
+}  // namespace game

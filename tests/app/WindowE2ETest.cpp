@@ -1,0 +1,441 @@
+// The real game in a real window: an Xvfb server, Mesa's software renderer and the lanesplit
+// binary taking screenshots on cue. Each picture must show something (not one flat colour),
+// road-grey in its lower half by day and sky over the road; night must be darker than day;
+// rain and snow must put particles on screen. Skipped, with the reason, where no X server can
+// start.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/RunBinary.h"
+#include "tests/support/TempDir.h"
+
+// stb_image reads the PNGs back; only its PNG loader is used.
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+extern char** environ;
+
+namespace {
+
+// The system libraries a window brings in (Mesa's drivers, D-Bus) leak a little at exit, in
+// modules already unloaded by then, so LeakSanitizer cannot even name them. Windowed runs of a
+// sanitizer build skip the leak check; the headless runs and unit tests keep it for our code.
+constexpr const char* WindowSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// [X server]
+// An Xvfb of our own on a free display number, stopped when the test ends.
+class XServer {
+public:
+    ~XServer() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            int status = 0;
+            waitpid(_pid, &status, 0);
+        }
+    }
+
+    // False with the reason when no server could be started here. Xvfb picks a free display
+    // number itself and writes it to a pipe once it listens (-displayfd), so tests running side
+    // by side never race for a number.
+    bool Start(std::string& why) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why = "no pipe for Xvfb";
+            return false;
+        }
+        std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                         "-screen",   "0",          "1280x720x24",
+                                         "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            _pid = -1;
+            why = "Xvfb could not be started (" + std::string(std::strerror(spawned)) +
+                  "); scripts/setup installs it";
+            return false;
+        }
+        // Up to 20 s for the server to listen and name its display.
+        std::string number;
+        pollfd readable{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && poll(&readable, 1, 20000) > 0) {
+            char buffer[16];
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;  // the server exited
+            number.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            why = "Xvfb started but named no display within 20 s";
+            return false;
+        }
+        _display = ":" + number.substr(0, number.find('\n'));
+        return true;
+    }
+
+    [[nodiscard]] const std::string& Display() const { return _display; }
+    [[nodiscard]] std::string Environment() const {
+        return "DISPLAY=" + _display + " LIBGL_ALWAYS_SOFTWARE=1 " + WindowSanitizerOptions;
+    }
+
+private:
+    pid_t _pid = -1;
+    std::string _display;
+};
+
+// [Pictures]
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    static Picture Load(const fs::path& path) {
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 3);
+        if (data != nullptr) {
+            p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+};
+
+// A region as fractions of the picture, top left origin.
+struct Region {
+    double left, top, right, bottom;
+};
+
+double Luminance(const unsigned char* px) {
+    return 0.2126 * px[0] + 0.7152 * px[1] + 0.0722 * px[2];
+}
+
+double MeanLuminance(const Picture& p) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        sum += Luminance(&p.rgb[i]);
+    return p.rgb.empty() ? 0.0 : sum / static_cast<double>(p.rgb.size() / 3);
+}
+
+double LuminanceSpread(const Picture& p) {
+    const double mean = MeanLuminance(p);
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+        const double d = Luminance(&p.rgb[i]) - mean;
+        sum += d * d;
+    }
+    return p.rgb.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(p.rgb.size() / 3));
+}
+
+// Mean absolute difference of two pictures of one size, 0..255.
+double Difference(const Picture& a, const Picture& b) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i)
+        sum += std::abs(a.rgb[i] - b.rgb[i]);
+    return sum / static_cast<double>(a.rgb.size());
+}
+
+struct Colour {
+    double red = 0, green = 0, blue = 0;
+
+    [[nodiscard]] double Luminance() const { return 0.2126 * red + 0.7152 * green + 0.0722 * blue; }
+    // 0 for grey, 1 for a pure hue: (max - min) / max of the channels.
+    [[nodiscard]] double Saturation() const {
+        const double most = std::max({red, green, blue});
+        return most <= 0.0 ? 0.0 : (most - std::min({red, green, blue})) / most;
+    }
+    [[nodiscard]] double DistanceTo(const Colour& o) const {
+        return std::sqrt((red - o.red) * (red - o.red) + (green - o.green) * (green - o.green) +
+                         (blue - o.blue) * (blue - o.blue));
+    }
+};
+
+// The region's most common colour (channels in steps of 16, so one lit surface falls in one
+// step) as the mean of its pixels, and the share of the region it covers.
+std::pair<Colour, double> Dominant(const Picture& p, Region r) {
+    std::vector<long> counts(4096, 0);
+    std::vector<Colour> sums(4096);
+    long total = 0;
+    for (int y = static_cast<int>(r.top * p.height); y < static_cast<int>(r.bottom * p.height);
+         ++y) {
+        for (int x = static_cast<int>(r.left * p.width); x < static_cast<int>(r.right * p.width);
+             ++x) {
+            const unsigned char* px = &p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3];
+            const int bin = (px[0] >> 4) << 8 | (px[1] >> 4) << 4 | (px[2] >> 4);
+            ++counts[bin];
+            sums[bin].red += px[0];
+            sums[bin].green += px[1];
+            sums[bin].blue += px[2];
+            ++total;
+        }
+    }
+    const auto best = std::max_element(counts.begin(), counts.end()) - counts.begin();
+    const double n = static_cast<double>(std::max(1L, counts[best]));
+    const Colour mean{sums[best].red / n, sums[best].green / n, sums[best].blue / n};
+    return {mean,
+            total == 0 ? 0.0 : static_cast<double>(counts[best]) / static_cast<double>(total)};
+}
+
+// The top rows over the road: in every view the sky shows there (buildings close in the sides).
+constexpr Region TopCentre{0.46, 0.0, 0.54, 0.10};
+// The lower half: the road under and ahead of the bike (the hood view keeps the road beside the
+// tank, so the whole width counts).
+constexpr Region LowerHalf{0.0, 0.5, 1.0, 1.0};
+
+// [Runs]
+struct Shot {
+    double seconds;
+    const char* camera;
+};
+
+class WindowE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!_server.Start(why))
+            GTEST_SKIP() << "no X server for the window tests: " << why;
+    }
+
+    // One ride in the window with its screenshots; the pictures by shot, in order.
+    std::vector<Picture> Ride(const std::string& map, const std::string& time,
+                              const std::vector<Shot>& shots, json& stats) {
+        std::string at, cameras;
+        for (const Shot& s : shots) {
+            at += (at.empty() ? "" : ",") + std::to_string(s.seconds);
+            cameras += (cameras.empty() ? "" : ",") + std::string(s.camera);
+        }
+        const fs::path shotDir = _dir / (map + time);
+        const fs::path statsPath = _dir / (map + time + "-stats.json");
+        const auto result = testsupport::RunLanesplit(
+            "--data-dir " + (_dir / "data").string() + " --log-level warning" +
+                " --screenshot-at " + at + " --screenshot-cameras " + cameras +
+                " --screenshot-dir " + shotDir.string() + " --frame-stats " + statsPath.string() +
+                " ride --bot --seed 7 --map " + map + " --time " + time,
+            _dir.Path(), _server.Environment());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        stats = json::parse(testsupport::ReadAll(statsPath), nullptr, false);
+        std::vector<Picture> pictures;
+        for (const Shot& s : shots) {
+            char name[64];
+            std::snprintf(name, sizeof name, "screenshot-%.2fs.png", s.seconds);
+            pictures.push_back(Picture::Load(shotDir / name));
+            EXPECT_EQ(pictures.back().width, 1280) << name << " missing or of the wrong size";
+            EXPECT_EQ(pictures.back().height, 720) << name;
+        }
+        return pictures;
+    }
+
+    // Not one flat colour; the lower half mostly one surface, the road, grey by day (night
+    // light tints it with the sky's blue); the top rows over the road one smooth blue-leaning
+    // colour, the sky: by day unlike the road and brighter than it, at night bluer than it.
+    static void ExpectARideScene(const Picture& p, const std::string& what, bool night = false) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(p.rgb.empty());
+        EXPECT_GT(LuminanceSpread(p), 8.0) << "the picture is (nearly) one flat colour";
+        const auto [road, roadShare] = Dominant(p, LowerHalf);
+        const auto [sky, skyShare] = Dominant(p, TopCentre);
+        const auto describe = [](const Colour& c) {
+            return "rgb(" + std::to_string(static_cast<int>(c.red)) + "," +
+                   std::to_string(static_cast<int>(c.green)) + "," +
+                   std::to_string(static_cast<int>(c.blue)) + ")";
+        };
+        EXPECT_GT(roadShare, 0.2) << "no one surface fills the lower half (most common "
+                                  << describe(road) << " covers " << roadShare << ")";
+        if (!night) {
+            EXPECT_LT(road.Saturation(), 0.35) << "the road " << describe(road) << " is not grey";
+        }
+        EXPECT_GT(skyShare, 0.5) << "the top rows over the road are not one smooth sky";
+        EXPECT_GE(sky.blue, sky.red + 10.0) << "the sky " << describe(sky) << " is not blue";
+        if (night) {
+            // Both are dark at night; the sky is the bluer of the two.
+            EXPECT_GT(sky.blue - sky.red, road.blue - road.red + 8.0)
+                << "night sky " << describe(sky) << " and road " << describe(road) << " look alike";
+        } else {
+            EXPECT_GT(sky.DistanceTo(road), 25.0)
+                << "sky " << describe(sky) << " and road " << describe(road) << " look alike";
+            EXPECT_GT(sky.Luminance(), road.Luminance())
+                << "the day sky " << describe(sky) << " is darker than the road " << describe(road);
+        }
+    }
+
+    testsupport::TempDir _dir;
+    XServer _server;
+};
+
+// Live particles per frame that only weather gives: the exhaust and the lights' halos stay
+// well under 200 (about 90 at most on a dry City ride).
+constexpr double WeatherParticles = 200.0;
+
+TEST_F(WindowE2E, EveryCameraViewOfAWinterDayShowsRoadSkyAndSnow) {
+    json stats;
+    const std::vector<Shot> shots = {{4.0, "Back"}, {6.0, "Top"}, {8.0, "Front"}, {10.0, "Hood"}};
+    const auto pictures = Ride("Winter", "Day", shots, stats);
+    ASSERT_EQ(pictures.size(), shots.size());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        ExpectARideScene(pictures[i], shots[i].camera);
+        if (i > 0) {
+            EXPECT_GT(Difference(pictures[i - 1], pictures[i]), 10.0)
+                << shots[i].camera << " looks like " << shots[i - 1].camera;
+        }
+    }
+    ASSERT_TRUE(stats.is_object()) << "no frame statistics were written";
+    EXPECT_GT(stats["drawCalls"]["median"].get<double>(), 0.0);
+    EXPECT_GT(stats["particles"]["median"].get<double>(), WeatherParticles)
+        << "no snow on a Winter day";
+}
+
+// Two night pictures half a second apart: lightning may light one of them up.
+TEST_F(WindowE2E, WinterNightRainsAndIsDarkerThanDay) {
+    json dayStats, nightStats;
+    const auto day = Ride("Winter", "Day", {{4.0, "Back"}}, dayStats);
+    const auto night = Ride("Winter", "Night", {{4.0, "Back"}, {4.5, "Back"}}, nightStats);
+    ASSERT_EQ(day.size(), 1u);
+    ASSERT_EQ(night.size(), 2u);
+    ExpectARideScene(night[0], "Winter night", /*night=*/true);
+    const double dayLight = MeanLuminance(day[0]);
+    const double nightLight = std::min(MeanLuminance(night[0]), MeanLuminance(night[1]));
+    EXPECT_LT(nightLight, dayLight * 0.8)
+        << "night (" << nightLight << ") is not darker than day (" << dayLight << ")";
+    ASSERT_TRUE(nightStats.is_object()) << "no frame statistics were written";
+    EXPECT_GT(nightStats["particles"]["median"].get<double>(), WeatherParticles)
+        << "no rain on a Winter night";
+}
+
+TEST_F(WindowE2E, CityDayAndNightShowRoadAndSkyAndNightIsDarker) {
+    json dayStats, nightStats;
+    const auto day = Ride("City", "Day", {{4.0, "Back"}}, dayStats);
+    const auto night = Ride("City", "Night", {{4.0, "Back"}}, nightStats);
+    ASSERT_EQ(day.size(), 1u);
+    ASSERT_EQ(night.size(), 1u);
+    ExpectARideScene(day[0], "City day");
+    ExpectARideScene(night[0], "City night", /*night=*/true);
+    EXPECT_LT(MeanLuminance(night[0]), MeanLuminance(day[0]) * 0.8);
+    ASSERT_TRUE(dayStats.is_object()) << "no frame statistics were written";
+    EXPECT_LT(dayStats["particles"]["median"].get<double>(), WeatherParticles)
+        << "a dry City day is full of particles";
+}
+
+// Closing the window (SDL turns SIGTERM into the same quit event) ends the ride cleanly: exit
+// code 0 and the ride's summary, as when the ride runs out.
+TEST_F(WindowE2E, ClosingTheWindowEndsTheRideWithItsSummary) {
+    const fs::path shotDir = _dir / "close";
+    const std::string out = (_dir / "close-out.json").string();
+    const std::string display = "DISPLAY=" + _server.Display();
+    const std::string binary = LANESPLIT_BINARY;
+    const std::string dataDir = (_dir / "data").string();
+    const std::string shotDirText = shotDir.string();
+    std::vector<std::string> args = {
+        binary, "--data-dir",       dataDir,     "--log-level", "warning", "--screenshot-at",
+        "1",    "--screenshot-dir", shotDirText, "ride",        "--bot",   "--audio",
+        "none", "--seconds",        "600"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {display, "LIBGL_ALWAYS_SOFTWARE=1", WindowSanitizerOptions};
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            env.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string err = (_dir / "close-err.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The ride is under way once its first screenshot is written (up to a minute on a slow
+    // machine).
+    const fs::path shot = shotDir / "screenshot-1.00s.png";
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        started = fs::exists(shot);
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(started) << "the ride never reached its first second";
+    ASSERT_TRUE(WIFEXITED(status))
+        << "the game died of signal " << WTERMSIG(status) << ": " << testsupport::ReadAll(err);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const json summary = json::parse(testsupport::ReadAll(out), nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << testsupport::ReadAll(out);
+    EXPECT_EQ(summary["map"], "Village");
+    EXPECT_LT(summary["seconds"].get<double>(), 600.0);
+}
+
+// Without a display the game says so and exits with 3 (scripts/play then lets the bot ride
+// headless); SDL's fall-back to drawing off screen does not count as a display.
+TEST(WindowWithoutDisplay, SaysSoAndExitsWithThree) {
+    const struct {
+        const char* environment;
+        bool oneLine;  // a dead X display lets libwayland print its own complaint too
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", true},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:219", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        testsupport::TempDir dir;
+        const auto result = testsupport::RunLanesplit(
+            "--data-dir " + (dir / "data").string() + " ride --bot --seconds 1 --audio none",
+            dir.Path(), std::string(c.environment) + " " + WindowSanitizerOptions);
+        EXPECT_EQ(result.exitCode, 3) << result.err;
+        if (c.oneLine) {
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+        EXPECT_NE(result.err.find("lanesplit: no display could be opened"), std::string::npos)
+            << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Analytics lines go to the sink file at once and read back as they were written.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/services/AnalyticsService.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using engine::AnalyticsService;
+
+TEST(AnalyticsService, EventsAndUserPropertiesReadBackAsJsonLines) {
+    testsupport::TempDir dir;
+    const auto sink = dir / "nested" / "analytics.jsonl";
+    AnalyticsService analytics(sink);
+    analytics.LogEvent("level_start", {{"level_name", "free_ride_Desert"}});
+    analytics.LogEvent("level_up");
+    // Written and flushed: a second reader sees it while the service still lives.
+    analytics.SetUserProperty("lastSelectedCarModel", "Vexa \"R\" 600");
+
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(AnalyticsService::Tail(sink, 10, lines, error)) << error;
+    ASSERT_EQ(lines.size(), 3u);
+    const auto first = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(first["event"], "level_start");
+    EXPECT_EQ(first["parameters"]["level_name"], "free_ride_Desert");
+    EXPECT_TRUE(first["time"].is_number_integer());
+    EXPECT_TRUE(nlohmann::json::parse(lines[1])["parameters"].empty());
+    const auto property = nlohmann::json::parse(lines[2]);
+    EXPECT_EQ(property["user_property"], "lastSelectedCarModel");
+    EXPECT_EQ(property["value"], "Vexa \"R\" 600");
+    EXPECT_EQ(analytics.LinesWritten(), 3);
+}
+
+TEST(AnalyticsService, TailKeepsTheLastLinesAndAppendsAcrossRuns) {
+    testsupport::TempDir dir;
+    const auto sink = dir / "analytics.jsonl";
+    for (int run = 0; run < 2; ++run) {
+        AnalyticsService analytics(sink);
+        for (int i = 0; i < 3; ++i)
+            analytics.LogEvent("e" + std::to_string(run * 3 + i));
+    }
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(AnalyticsService::Tail(sink, 2, lines, error));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "e4");
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "e5");
+    EXPECT_FALSE(AnalyticsService::Tail(dir / "none.jsonl", 2, lines, error));
+    EXPECT_NE(error.find("none.jsonl"), std::string::npos);
+}
+
+TEST(AnalyticsService, UnwritableSinkWarnsOnceAndCountsNothing) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "taken");
+    AnalyticsService analytics(dir / "taken");  // a folder, not a file
+    engine::LogCapture log;
+    analytics.LogEvent("level_up");
+    analytics.LogEvent("level_up");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "analytics: cannot append"), 1u);
+    EXPECT_EQ(analytics.LinesWritten(), 0);
+}
+
+}  // namespace

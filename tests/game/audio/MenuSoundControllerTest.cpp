@@ -1,0 +1,90 @@
+// The application's interface sound player: one for the whole application, its pools, the
+// menu music and the mini-game music with its fade.
+#include <gtest/gtest.h>
+
+#include "backend/null/NullAudio.h"
+#include "content/sounds/SoundLibrary.h"
+#include "content/sounds/SoundScenes.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/frame.h"
+#include "game/audio/MenuSoundController.h"
+#include "game/data/DataController.h"
+
+namespace {
+
+using game::AudioType;
+using game::MenuSoundController;
+
+void StepSeconds(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+        engine::Frame::Step(1.0f / 60.0f);
+    }
+}
+
+class MenuSound : public ::testing::Test {
+protected:
+    MenuSound() {
+        engine::AudioDevice::Install(&audio);
+        content::RegisterSounds();
+        menu = &content::CreateMenuSound();
+    }
+    ~MenuSound() override { engine::AudioDevice::Install(nullptr); }
+
+    backend::NullAudio audio;
+    MenuSoundController* menu = nullptr;
+};
+
+TEST_F(MenuSound, EveryInterfaceSoundOfTheTablePlays) {
+    for (AudioType type : game::AllValues<AudioType>()) {
+        const std::string_view name = game::ToString(type);
+        if (!name.starts_with("UI_") && type != AudioType::COIN_COUNTING) {
+            continue;
+        }
+        const std::size_t before = audio.Plays().size();
+        menu->playFromPool(type);
+        EXPECT_EQ(audio.Plays().size(), before + 1) << name;
+        StepSeconds(0.1f);
+    }
+}
+
+TEST_F(MenuSound, OnlyTheFirstPlayerSurvivesSceneLoads) {
+    EXPECT_EQ(&content::CreateMenuSound(), menu);
+    engine::GameObject& second = engine::GameObject::Create("AnotherMenuSound");
+    const engine::Ref<engine::GameObject> secondRef(&second);
+    second.AddComponent<MenuSoundController>();
+    engine::Frame::Step(1.0f / 60.0f);
+    EXPECT_EQ(MenuSoundController::Instance(), menu);
+    EXPECT_EQ(secondRef.Get(), nullptr) << "a second player destroys itself";
+}
+
+TEST_F(MenuSound, MusicFollowsTheMusicVolumeAndTheMiniGameMusicFadesOutOverOneSecond) {
+    game::DataController::SetMusicVolume(0.7f);
+    MenuSoundController::startMenuMusic();
+    EXPECT_FLOAT_EQ(audio.HeardVolume(menu->menuMusicSource->Voice()), 0.7f);
+    MenuSoundController::stopMenuMusic();
+    EXPECT_FALSE(menu->menuMusicSource->IsPlaying());
+
+    MenuSoundController::startMiniGameMusic();
+    EXPECT_FLOAT_EQ(audio.HeardVolume(menu->miniGameMusicSource->Voice()), 0.7f);
+    MenuSoundController::stopMiniGameMusic(true);
+    StepSeconds(0.5f);
+    EXPECT_NEAR(menu->miniGameMusicSource->Volume(), 0.35f, 0.03f);
+    EXPECT_TRUE(menu->miniGameMusicSource->IsPlaying());
+    StepSeconds(0.55f);
+    EXPECT_FALSE(menu->miniGameMusicSource->IsPlaying());
+
+    MenuSoundController::startMiniGameMusic();
+    MenuSoundController::stopMiniGameMusic(false);
+    EXPECT_FALSE(menu->miniGameMusicSource->IsPlaying());
+}
+
+TEST(MenuSoundWithoutPlayer, ClassWideCallsDoNothing) {
+    MenuSoundController::startMenuMusic();
+    MenuSoundController::stopMiniGameMusic(true);
+    EXPECT_EQ(MenuSoundController::Instance(), nullptr);
+}
+
+}  // namespace
