@@ -19,12 +19,7 @@ bool IsCountryCode(std::string_view code) {
 
 CountryCatalogue::Result CountryCatalogue::Load(
     const std::optional<std::filesystem::path>& contentRoot) {
-    std::string shownName = ShownCatalogueName(contentRoot, RelativePath);
-    auto text = ReadTextFile(CatalogueFile(contentRoot, RelativePath));
-    if (!text) {
-        return Result::Failed(fmt::format("{}: cannot be read", shownName));
-    }
-    return Parse(*text, shownName);
+    return LoadCatalogueFile<Result>(contentRoot, RelativePath, &Parse);
 }
 
 CountryCatalogue::Result CountryCatalogue::Parse(std::string_view text,

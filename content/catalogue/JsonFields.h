@@ -2,6 +2,8 @@
 // at ("bikes[3].maxEngineGear"), so a content author can go straight to it.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <initializer_list>
@@ -75,5 +77,18 @@ std::string ShownCatalogueName(const std::optional<std::filesystem::path>& conte
                                std::string_view relativePath);
 std::filesystem::path CatalogueFile(const std::optional<std::filesystem::path>& contentRoot,
                                     std::string_view relativePath);
+
+// Reads the catalogue file at `relativePath` under the content folder and hands its text to
+// `parse(text, shownName)`; a file that cannot be read fails with one message naming it.
+template <typename Result, typename Parse>
+Result LoadCatalogueFile(const std::optional<std::filesystem::path>& contentRoot,
+                         std::string_view relativePath, Parse parse) {
+    const std::string shownName = ShownCatalogueName(contentRoot, relativePath);
+    const auto text = ReadTextFile(CatalogueFile(contentRoot, relativePath));
+    if (!text) {
+        return Result::Failed(fmt::format("{}: cannot be read", shownName));
+    }
+    return parse(*text, shownName);
+}
 
 }  // namespace content

@@ -145,12 +145,7 @@ game::CarData ReadBike(const JsonObject& bike) {
 
 MotorbikeCatalogue::Result MotorbikeCatalogue::Load(
     const std::optional<std::filesystem::path>& contentRoot) {
-    std::string shownName = ShownCatalogueName(contentRoot, RelativePath);
-    auto text = ReadTextFile(CatalogueFile(contentRoot, RelativePath));
-    if (!text) {
-        return Result::Failed(fmt::format("{}: cannot be read", shownName));
-    }
-    return Parse(*text, shownName);
+    return LoadCatalogueFile<Result>(contentRoot, RelativePath, &Parse);
 }
 
 MotorbikeCatalogue::Result MotorbikeCatalogue::Parse(std::string_view text,

@@ -205,12 +205,7 @@ RoadMap ReadRoad(const nlohmann::json& raw, const JsonObject& road) {
 }  // namespace
 
 RoadCatalogue::Result RoadCatalogue::Load(const std::optional<std::filesystem::path>& contentRoot) {
-    std::string shownName = ShownCatalogueName(contentRoot, RelativePath);
-    auto text = ReadTextFile(CatalogueFile(contentRoot, RelativePath));
-    if (!text) {
-        return Result::Failed(fmt::format("{}: cannot be read", shownName));
-    }
-    return Parse(*text, shownName);
+    return LoadCatalogueFile<Result>(contentRoot, RelativePath, &Parse);
 }
 
 RoadCatalogue::Result RoadCatalogue::Parse(std::string_view text, std::string_view sourceName) {

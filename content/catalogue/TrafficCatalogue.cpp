@@ -84,12 +84,7 @@ TrafficKind ReadKind(const JsonObject& entry) {
 
 TrafficCatalogue::Result TrafficCatalogue::Load(
     const std::optional<std::filesystem::path>& contentRoot) {
-    std::string shownName = ShownCatalogueName(contentRoot, RelativePath);
-    auto text = ReadTextFile(CatalogueFile(contentRoot, RelativePath));
-    if (!text) {
-        return Result::Failed(fmt::format("{}: cannot be read", shownName));
-    }
-    return Parse(*text, shownName);
+    return LoadCatalogueFile<Result>(contentRoot, RelativePath, &Parse);
 }
 
 TrafficCatalogue::Result TrafficCatalogue::Parse(std::string_view text,
