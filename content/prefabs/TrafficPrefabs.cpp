@@ -1,5 +1,5 @@
 // Builds the traffic templates from the catalogue: the parts a traffic vehicle's rules switch and
-// move (body, shadow, wheels, brake lights with a night glow named "spec", turn signals,
+// move (body, shadow, wheels, brake lights with a night glow named "shine", turn signals,
 // headlights, flares, police sirens), dressed in the kind's low-poly model.
 #include "content/prefabs/TrafficPrefabs.h"
 
@@ -126,7 +126,7 @@ engine::GameObject& BuildVehicle(engine::Scene& scene, const KindParts& parts) {
         auto material = MakeMaterial("stop_glow", StopColor);
         material->SetFloat("_IsBright", 0.0f);
         engine::GameObject& glow =
-            AddPart(root, "stop_spec", model.stopGlow, material, model.stopGlowAt);
+            AddPart(root, "stop_shine", model.stopGlow, material, model.stopGlowAt);
         glow.SetActive(false);
         ai.stopLights.push_back(&glow);
     }

@@ -124,7 +124,7 @@ void AIController::Setup() {
     }
     if (night && DataController::QualityLevel() > 1) {
         for (engine::GameObject* light : stopLights) {
-            if (NameContains(*light, "spec")) {
+            if (NameContains(*light, "shine")) {
                 light->SetActive(true);
             }
         }

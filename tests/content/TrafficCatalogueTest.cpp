@@ -143,7 +143,7 @@ TEST(TrafficPrefabs, TemplatesCarryThePartsTheRulesSwitch) {
         EXPECT_FALSE(ai->farLights.empty()) << kind.name;
         int glows = 0;
         for (engine::GameObject* light : ai->stopLights) {
-            if (light->Name().find("spec") != std::string::npos) {
+            if (light->Name().find("shine") != std::string::npos) {
                 ++glows;
                 EXPECT_FALSE(light->ActiveSelf()) << "the night glow starts off";
             }

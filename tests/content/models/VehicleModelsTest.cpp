@@ -196,7 +196,7 @@ TEST(TrafficModels, EveryKindWearsAMeshOnEachNamedPartWithinItsBudget) {
         auto* ai = object->GetComponent<game::AIController>();
         ASSERT_NE(ai, nullptr);
         for (const char* part :
-             {"body", "shadow", "stop_left", "stop_right", "stop_spec", "far_flare"}) {
+             {"body", "shadow", "stop_left", "stop_right", "stop_shine", "far_flare"}) {
             EXPECT_NE(MeshOf(*object, part), nullptr) << part;
         }
         ASSERT_FALSE(ai->tireTransforms.empty());

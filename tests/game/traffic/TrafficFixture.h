@@ -72,7 +72,7 @@ inline void RegisterTestTraffic() {
                 ai.bodyObjs.push_back(&box("body").transform());
                 ai.tireTransforms.push_back(&box("wheel").transform());
                 ai.stopLights.push_back(&box("stop_left"));
-                engine::GameObject& glow = box("stop_spec");
+                engine::GameObject& glow = box("stop_shine");
                 glow.SetActive(false);
                 ai.stopLights.push_back(&glow);
                 ai.blinkerLeft = box("blinker_left").GetComponent<engine::MeshRenderer>();
