@@ -140,60 +140,42 @@ void AdManager::InitializeSdk() {
 // [Section] Loading
 
 engine::Routine AdManager::LoadInterstitial() {
-    auto& service = engine::AdService::Current();
-    if (_interstitialAd != 0 && service.CanShow(_interstitialAd))
-        co_return;
-    co_await engine::WaitRealSeconds(_interstitialWaitBeforeRetry);
-    if (_interstitialAd != 0) {
-        engine::AdService::Current().Destroy(_interstitialAd);
-        _interstitialAd = 0;
-    }
-    engine::AdService::Current().Load(
-        engine::AdKind::Interstitial, Unit("ads.interstitial_unit", "local-interstitial"),
-        [](const engine::AdLoadResult& result) {
-            AdManager* self = Instance.Get();
-            if (self == nullptr) {
-                engine::AdService::Current().Destroy(result.advert);
-                return;
-            }
-            if (!result.error.empty()) {
-                engine::Log::Debug("ads: interstitial failed to load: {}", result.error);
-                _interstitialWaitBeforeRetry = std::min(
-                    LongestLoadWaitSeconds, _interstitialWaitBeforeRetry + LoadWaitStepSeconds);
-                self->StartRoutine(self->LoadInterstitial());
-                return;
-            }
-            _interstitialAd = result.advert;
-            _interstitialWaitBeforeRetry = FirstLoadWaitSeconds;
-        });
+    return LoadFullScreen({engine::AdKind::Interstitial, &_interstitialAd,
+                           &_interstitialWaitBeforeRetry, "ads.interstitial_unit",
+                           "local-interstitial", "interstitial"});
 }
 
 engine::Routine AdManager::LoadRewardedAd() {
+    return LoadFullScreen({engine::AdKind::Rewarded, &_rewardedAd, &_rewardedWaitBeforeRetry,
+                           "ads.rewarded_unit", "local-rewarded", "rewarded advert"});
+}
+
+engine::Routine AdManager::LoadFullScreen(FullScreenSlot slot) {
     auto& service = engine::AdService::Current();
-    if (_rewardedAd != 0 && service.CanShow(_rewardedAd))
+    if (*slot.advert != 0 && service.CanShow(*slot.advert))
         co_return;
-    co_await engine::WaitRealSeconds(_rewardedWaitBeforeRetry);
-    if (_rewardedAd != 0) {
-        engine::AdService::Current().Destroy(_rewardedAd);
-        _rewardedAd = 0;
+    co_await engine::WaitRealSeconds(*slot.waitBeforeRetry);
+    if (*slot.advert != 0) {
+        engine::AdService::Current().Destroy(*slot.advert);
+        *slot.advert = 0;
     }
     engine::AdService::Current().Load(
-        engine::AdKind::Rewarded, Unit("ads.rewarded_unit", "local-rewarded"),
-        [](const engine::AdLoadResult& result) {
+        slot.kind, Unit(slot.unitKey, slot.fallbackUnit),
+        [slot](const engine::AdLoadResult& result) {
             AdManager* self = Instance.Get();
             if (self == nullptr) {
                 engine::AdService::Current().Destroy(result.advert);
                 return;
             }
             if (!result.error.empty()) {
-                engine::Log::Debug("ads: rewarded advert failed to load: {}", result.error);
-                _rewardedWaitBeforeRetry = std::min(LongestLoadWaitSeconds,
-                                                    _rewardedWaitBeforeRetry + LoadWaitStepSeconds);
-                self->StartRoutine(self->LoadRewardedAd());
+                engine::Log::Debug("ads: {} failed to load: {}", slot.label, result.error);
+                *slot.waitBeforeRetry = std::min(LongestLoadWaitSeconds,
+                                                 *slot.waitBeforeRetry + LoadWaitStepSeconds);
+                self->StartRoutine(self->LoadFullScreen(slot));
                 return;
             }
-            _rewardedAd = result.advert;
-            _rewardedWaitBeforeRetry = FirstLoadWaitSeconds;
+            *slot.advert = result.advert;
+            *slot.waitBeforeRetry = FirstLoadWaitSeconds;
         });
 }
 

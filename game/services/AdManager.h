@@ -72,6 +72,17 @@ private:
     engine::Routine ConsentRetry();
     engine::Routine LoadInterstitial();
     engine::Routine LoadRewardedAd();
+    // Both full-screen kinds load alike: wait, drop a stale advert, load, and on a failure
+    // wait longer and try again. `advert` and `waitBeforeRetry` are the kind's class-wide slots.
+    struct FullScreenSlot {
+        engine::AdKind kind;
+        engine::AdvertId* advert;
+        float* waitBeforeRetry;
+        const char* unitKey;
+        const char* fallbackUnit;
+        const char* label;
+    };
+    engine::Routine LoadFullScreen(FullScreenSlot slot);
     static void CreateBanner();
 
     static inline engine::AdvertId _rewardedAd = 0;
