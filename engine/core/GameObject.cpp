@@ -125,6 +125,39 @@ void GameObject::SyncBehavioursAfterActivityChange() {
 
 // [Section] Hierarchy
 
+namespace {
+
+std::size_t IndexIn(const std::vector<std::unique_ptr<GameObject>>& list,
+                    const GameObject& object) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == &object) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void MoveTo(std::vector<std::unique_ptr<GameObject>>& list, std::size_t from, std::size_t to) {
+    to = std::min(to, list.size() - 1);
+    if (from == to) {
+        return;
+    }
+    auto moving = std::move(list[from]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+}
+
+}  // namespace
+
+std::size_t GameObject::SiblingIndex() const {
+    return _parent != nullptr ? IndexIn(_parent->_children, *this) : IndexIn(_scene->_roots, *this);
+}
+
+void GameObject::SetSiblingIndex(std::size_t index) {
+    auto& list = _parent != nullptr ? _parent->_children : _scene->_roots;
+    MoveTo(list, IndexIn(list, *this), index);
+}
+
 bool GameObject::IsChildOf(const GameObject& ancestor) const {
     for (const GameObject* object = this; object != nullptr; object = object->_parent) {
         if (object == &ancestor) {

@@ -64,6 +64,12 @@ public:
     [[nodiscard]] GameObject* Parent() const { return _parent; }
     [[nodiscard]] std::size_t ChildCount() const { return _children.size(); }
     [[nodiscard]] GameObject& Child(std::size_t index) const { return *_children.at(index); }
+    // The place among the parent's children (or the scene's roots); interface elements draw in
+    // this order, later ones on top. An index past the end moves to the end.
+    [[nodiscard]] std::size_t SiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(static_cast<std::size_t>(-1)); }
     // True for this object itself too.
     [[nodiscard]] bool IsChildOf(const GameObject& ancestor) const;
     // Moves under `parent` (last child) or, with nullptr, to the root of the

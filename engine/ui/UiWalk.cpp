@@ -1,0 +1,140 @@
+// The shared interface walk.
+#include "engine/ui/UiWalk.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+namespace {
+
+glm::mat3 Placement(const RectTransform& rect, glm::vec2 parentSize, glm::vec2 parentPivot) {
+    const glm::vec2 parentMin = -parentPivot * parentSize;
+    const glm::vec2 anchorLow = parentMin + rect.anchorMin * parentSize;
+    const glm::vec2 anchorHigh = parentMin + rect.anchorMax * parentSize;
+    const glm::vec2 at = anchorLow + (anchorHigh - anchorLow) * rect.pivot + rect.anchoredPosition;
+    const Transform& transform = rect.gameObject().transform();
+    const glm::vec3 scale = transform.LocalScale();
+    const glm::vec3 axisX = transform.LocalRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    const float angle = std::atan2(axisX.y, axisX.x);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    glm::mat3 m(1.0f);
+    m[0] = glm::vec3(c * scale.x, s * scale.x, 0.0f);
+    m[1] = glm::vec3(-s * scale.y, c * scale.y, 0.0f);
+    m[2] = glm::vec3(at, 1.0f);
+    return m;
+}
+
+UiRect Bounds(const glm::mat3& toCanvas, const UiRect& r) {
+    glm::vec2 low(1e30f);
+    glm::vec2 high(-1e30f);
+    for (const glm::vec2 corner :
+         {r.Min(), glm::vec2(r.x + r.width, r.y), r.Max(), glm::vec2(r.x, r.y + r.height)}) {
+        const glm::vec2 p(toCanvas * glm::vec3(corner, 1.0f));
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+    const glm::vec2 low = glm::max(a.Min(), b.Min());
+    const glm::vec2 high = glm::max(low, glm::min(a.Max(), b.Max()));
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+void Visit(GameObject& object, const UiNode& parent, glm::vec2 parentPivot, UiVisitor& visitor,
+           bool isRoot) {
+    auto* rect = object.GetComponent<RectTransform>();
+    if (rect == nullptr || !object.ActiveInHierarchy()) {
+        return;
+    }
+    UiNode node = parent;
+    node.rect = rect;
+    if (isRoot && rect->ParentRect() == nullptr) {
+        node.toCanvas = Placement(*rect, Canvas::CanvasSize(), glm::vec2(0.0f));
+        node.size = Canvas::CanvasSize() * (rect->anchorMax - rect->anchorMin) + rect->sizeDelta;
+    } else if (isRoot) {
+        // A nested canvas drawn on its own turn: place it through its parents.
+        node.toCanvas = rect->LocalToCanvas();
+        node.size = rect->Size();
+    } else {
+        node.toCanvas = parent.toCanvas * Placement(*rect, parent.size, parentPivot);
+        node.size = parent.size * (rect->anchorMax - rect->anchorMin) + rect->sizeDelta;
+    }
+    Graphic* graphics[4];
+    int graphicCount = 0;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& component = object.ComponentAt(i);
+        if (auto* group = dynamic_cast<CanvasGroup*>(&component)) {
+            node.alpha *= group->alpha;
+            node.interactable = node.interactable && group->interactable;
+            node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
+        } else if (dynamic_cast<RectMask*>(&component) != nullptr) {
+            const UiRect bounds =
+                Bounds(node.toCanvas, {-rect->pivot.x * node.size.x, -rect->pivot.y * node.size.y,
+                                       node.size.x, node.size.y});
+            node.clip = node.clipped ? Intersect(node.clip, bounds) : bounds;
+            node.clipped = true;
+        } else if (auto* layout = dynamic_cast<LayoutController*>(&component)) {
+            layout->ApplyLayout(*rect);
+            // A fitter may have resized this element.
+            node.size = (isRoot ? Canvas::CanvasSize() : parent.size) *
+                            (rect->anchorMax - rect->anchorMin) +
+                        rect->sizeDelta;
+        } else if (auto* graphic = dynamic_cast<Graphic*>(&component);
+                   graphic != nullptr && graphicCount < 4) {
+            graphics[graphicCount++] = graphic;
+        }
+    }
+    if (node.alpha <= 0.0f && !node.blocksRaycasts) {
+        return;
+    }
+    for (int i = 0; i < graphicCount; ++i) {
+        if (graphics[i]->enabled()) {
+            visitor.VisitGraphic(*graphics[i], node);
+        }
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        GameObject& child = object.Child(i);
+        if (child.GetComponent<Canvas>() == nullptr) {
+            Visit(child, node, rect->pivot, visitor, false);
+        }
+    }
+}
+
+}  // namespace
+
+void WalkCanvas(Canvas& canvas, UiVisitor& visitor) {
+    UiNode root;
+    Visit(canvas.gameObject(), root, glm::vec2(0.0f), visitor, true);
+}
+
+void WalkInterface(UiVisitor& visitor) {
+    // A handler may enable a canvas during the walk; walk a stable copy of the small list.
+    Canvas* canvases[32];
+    const auto& all = Canvas::AllCanvases();
+    const std::size_t count = std::min<std::size_t>(all.size(), 32);
+    std::copy_n(all.begin(), count, canvases);
+    for (std::size_t i = 0; i < count; ++i) {
+        WalkCanvas(*canvases[i], visitor);
+    }
+}
+
+bool IsInteractableInHierarchy(const GameObject& object) {
+    for (const GameObject* o = &object; o != nullptr; o = o->Parent()) {
+        if (const auto* group = o->GetComponent<CanvasGroup>();
+            group != nullptr && !group->interactable) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace engine
