@@ -14,6 +14,9 @@
 #include <optional>
 
 #include "content/catalogue/CountryCatalogue.h"
+#include "content/catalogue/LanguageTables.h"
+#include "engine/core/Log.h"
+#include "engine/services/Localization.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
@@ -298,6 +301,14 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
     if (!countries) {
         outcome.error = countries.Error();
         return outcome;
+    }
+    // A faulty table costs its language, not the ride: missing terms show their keys.
+    if (std::string languageError; !content::LoadLanguageTables(languageError)) {
+        if (engine::Localization::Languages().empty()) {
+            outcome.error = languageError;
+            return outcome;
+        }
+        engine::Log::Warning("ride: {}", languageError);
     }
     game::CarData* ridden = s.bike.empty() ? &cars.front() : nullptr;
     for (game::CarData& car : cars) {

@@ -20,6 +20,7 @@
 #include "content/prefabs/TrafficPrefabs.h"
 #include "content/scenes/Lighting.h"
 #include "content/scenes/RaceControls.h"
+#include "content/screens/RaceScreens.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "game/career/RacingUIController.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/GameOverController.h"
@@ -234,7 +236,9 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
     const LightingPreset lighting = LightingFor(map, timeOfDay);
     ApplyLighting(lighting);
 
-    // Creation order is update order: the input first, then the run, the level, the traffic.
+    // Creation order is update order: touches on the screens first, then the input, the run,
+    // the level, the traffic.
+    scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
     engine::GameObject& input = scene.CreateObject("Input");
     BuildRaceControls(input);
 
@@ -253,11 +257,8 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
     run.trafficController = &trafficController;
 
     engine::GameObject& hud = scene.CreateObject("HUD");
-    AddDisabled<game::InGameController>(hud);
-    run.extraLifeUIController =
-        &engine::GameObject::Create("ExtraLife", hud).AddComponent<game::ExtraLifeUIController>();
-    engine::GameObject::Create("Pause", hud).AddComponent<game::PauseController>();
-    AddDisabled<game::GameOverController>(engine::GameObject::Create("GameOver", hud));
+    const RaceScreens screens = BuildRaceScreens(hud);
+    run.extraLifeUIController = screens.extraLife;
     run.racingUIController =
         &AddDisabled<game::RacingUIController>(engine::GameObject::Create("RaceHUD", hud));
     run.multiplayerUIController =

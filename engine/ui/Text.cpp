@@ -104,7 +104,8 @@ std::vector<Char>& Scratch() {
     return chars;
 }
 
-void ParseChars(std::string_view s, bool rich, std::vector<Char>& out) {
+void ParseChars(std::string_view s, bool rich, std::vector<Char>& out,
+                const Text::LetterSubstitute* substitutes = nullptr, int substituteCount = 0) {
     out.clear();
     glm::vec4 stack[8];
     int depth = 0;
@@ -127,7 +128,18 @@ void ParseChars(std::string_view s, bool rich, std::vector<Char>& out) {
                 continue;
             }
         }
-        const char32_t cp = Decode(s, i);
+        char32_t cp = Decode(s, i);
+        bool hidden = false;
+        for (int k = 0; k < substituteCount; ++k) {
+            if (substitutes[k].letter == cp) {
+                cp = substitutes[k].shown;
+                hidden = cp == 0;
+                break;
+            }
+        }
+        if (hidden) {
+            continue;
+        }
         const bool own = depth > 0;
         out.push_back(
             {cp, own ? stack[std::min(depth, 8) - 1] : glm::vec4(1.0f), own, {}, 0.0f, 0});
@@ -140,13 +152,27 @@ Text::Text() {
     raycastTarget = false;
 }
 
+void Text::DrawLetterAs(char32_t letter, char32_t shown) {
+    for (int k = 0; k < _substituteCount; ++k) {
+        if (_substitutes[k].letter == letter) {
+            _substitutes[k].shown = shown;
+            _laidOut = false;
+            return;
+        }
+    }
+    if (_substituteCount < 4) {
+        _substitutes[_substituteCount++] = {letter, shown};
+        _laidOut = false;
+    }
+}
+
 const Texture* Text::MainTexture() const {
     return Font::Atlas().get();
 }
 
 std::string Text::PlainText() const {
     std::vector<Char> chars;
-    ParseChars(text, richText, chars);
+    ParseChars(text, richText, chars, _substitutes, _substituteCount);
     std::string out;
     for (const Char& c : chars) {
         char32_t cp = c.cp;
@@ -171,7 +197,7 @@ std::string Text::PlainText() const {
 
 glm::vec2 Text::LayoutAt(int sizePx, float scale, glm::vec2 box, bool wrapLines) {
     auto& chars = Scratch();
-    ParseChars(text, richText, chars);
+    ParseChars(text, richText, chars, _substitutes, _substituteCount);
     Font* face = Font::Get(font);
     const float lineHeight =
         (face != nullptr ? face->LineHeightPx(sizePx) : static_cast<float>(sizePx) * 1.17f) /

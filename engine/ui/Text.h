@@ -66,6 +66,14 @@ public:
     // Draws only the first n characters (a typewriter); -1 draws all.
     int visibleCharacters = -1;
 
+    // Draws every `letter` of the text as `shown` instead (0: not at all), for texts whose
+    // letters stand for icons ("N860C" drawn as 860 and a coin). Up to four pairs.
+    void DrawLetterAs(char32_t letter, char32_t shown);
+    struct LetterSubstitute {
+        char32_t letter = 0;
+        char32_t shown = 0;
+    };
+
 private:
     struct LayoutKey {
         std::string text;
@@ -86,6 +94,8 @@ private:
     // Lays out at `sizePx`; returns the block size in canvas units.
     glm::vec2 LayoutAt(int sizePx, float scale, glm::vec2 box, bool wrapLines);
 
+    LetterSubstitute _substitutes[4];
+    int _substituteCount = 0;
     LayoutKey _key;
     bool _laidOut = false;
     std::vector<Letter> _letters;

@@ -1,6 +1,10 @@
 // The career catalogue's look-ups and its survive-load single instance.
 #include "game/career/RacingController.h"
 
+#include "game/services/CloudServicesManager.h"
+
+#include "game/data/DataController.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Process.h"
 #include "engine/core/SceneManager.h"
@@ -57,6 +61,30 @@ const RacerData* RacingController::GetRacerDataFromName(RacerLabels label) const
         }
     }
     return nullptr;
+}
+
+void RacingController::SetToNextRace() {
+    const MapType mapType = ApplicationController::CurrentMapType;
+    const int lastUnlocked = DataController::GetLastUnlockedRaceIdForMapType(mapType);
+    if (currentRace.id != lastUnlocked) {
+        return;  // replaying an earlier race unlocks nothing
+    }
+    CloudServicesManager::LogEvent("level_up");
+    const int next = lastUnlocked + 1;
+    DataController::SetLastUnlockedRaceIdForMapType(mapType, next);
+    const Maps* map = GetMapFromLevelType(mapType);
+    if (map == nullptr || next < static_cast<int>(map->races.size())) {
+        return;
+    }
+    // The career's fixed order of maps; the last one stays.
+    constexpr MapType Order[] = {MapType::Village, MapType::Desert, MapType::Winter, MapType::City,
+                                 MapType::Winter2, MapType::City2,  MapType::Desert2};
+    for (std::size_t i = 0; i + 1 < std::size(Order); ++i) {
+        if (Order[i] == mapType) {
+            ApplicationController::CurrentMapType = Order[i + 1];
+            break;
+        }
+    }
 }
 
 const Maps* RacingController::GetMapFromLevelType(MapType type) const {

@@ -31,6 +31,10 @@ public:
     }
     [[nodiscard]] const Maps* GetMapFromLevelType(MapType type) const;
 
+    // Advances the career after `currentRace` was won: only the map's last unlocked race
+    // unlocks the next; finishing a map moves the application to the next map.
+    void SetToNextRace();
+
     static void ResetState();
 
 protected:

@@ -79,4 +79,24 @@ engine::GameObject* Utilities::AddChild(engine::GameObject* parent, std::string_
     return child;
 }
 
+std::string Utilities::FormatThousands(std::int64_t value) {
+    const bool negative = value < 0;
+    // Through unsigned, so the most negative value does not overflow.
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3 + 1);
+    if (negative) {
+        out.push_back('-');
+    }
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out.push_back(',');
+        }
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
 }  // namespace game

@@ -3,6 +3,8 @@
 // with copies of a template.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +26,9 @@ public:
 
     // Tilt steering where the device can sense it, else the on-screen joystick.
     static ControlMode DefaultControlMode();
+    // A whole number with a comma between thousands ("12,345", "-1,000"): the "N0" pattern
+    // of the game's texts, the same in every language.
+    static std::string FormatThousands(std::int64_t value);
 
     // 0 (low) .. 3 (high), scored from the device's processors, graphics, memory and screen.
     static int CalculateDeviceQualityLevel();

@@ -1,6 +1,13 @@
 // The second-chance offer: its 6 s timer, the ticket price by form, and the three answers.
 #include "game/hud/ExtraLifeUIController.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/services/Localization.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/services/AdManager.h"
+#include "game/services/CloudServicesManager.h"
+
 #include "engine/core/Process.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -37,6 +44,26 @@ void ExtraLifeUIController::OnDestroy() {
 void ExtraLifeUIController::Display(bool skipRace) {
     ++displayCount;
     _isRace = skipRace;
+    const bool byAdvert = CloudServicesManager::GetWatchAndContinueEnabled();
+    if (skipWithAdButton != nullptr) {
+        skipWithAdButton->SetActive(byAdvert);
+    }
+    if (skipWithTicketButton != nullptr) {
+        skipWithTicketButton->SetActive(!byAdvert);
+    }
+    if (ticketLabel != nullptr) {
+        ticketLabel->text = skipRace ? "5\u00AE" : "1\u00AE";
+    }
+    if (messageLabel != nullptr) {
+        messageLabel->text =
+            engine::Localization::Get(skipRace ? "skipraceconfirm" : "secondchance");
+    }
+    if (adNotReadyGo != nullptr) {
+        adNotReadyGo->SetActive(false);
+    }
+    if (dialog != nullptr) {
+        dialog->SetActive(true);
+    }
     _timerDuration = OfferSeconds;
     _timerLeft = OfferSeconds;
     SetEnabled(true);
@@ -46,6 +73,9 @@ void ExtraLifeUIController::Update() {
     if (_timerLeft <= 0.0f) {
         ButtonCancelClicked();
         return;
+    }
+    if (timerProgressFG != nullptr) {
+        timerProgressFG->fillAmount = _timerLeft / _timerDuration;
     }
     _timerLeft -= engine::Time::deltaTime();
 }
@@ -66,7 +96,16 @@ void ExtraLifeUIController::ButtonContinueWithTicketClicked() {
 
 void ExtraLifeUIController::ButtonContinueWithAdClicked() {
     engine::Time::SetTimeScale(1.0f);
-    // The rewarded advert is granted at once until the advertising work lands.
+    if (!AdManager::IsRewardedAdReady()) {
+        if (adNotReadyGo != nullptr) {
+            adNotReadyGo->SetActive(true);
+        }
+        return;
+    }
+    AdManager::DisplayRewardedAd([this] { ContinueWithAdvertWatched(); });
+}
+
+void ExtraLifeUIController::ContinueWithAdvertWatched() {
     HideDialog();
     if (GameController* game = GameController::Instance()) {
         game->PlayerContinuesWithAdd(_isRace);
@@ -90,6 +129,9 @@ void ExtraLifeUIController::ButtonCancelClicked() {
 void ExtraLifeUIController::HideDialog() {
     engine::Time::SetTimeScale(1.0f);
     SetEnabled(false);
+    if (dialog != nullptr) {
+        dialog->SetActive(false);
+    }
 }
 
 void ExtraLifeUIController::ResetState() {

@@ -1,10 +1,16 @@
 // The second-chance dialog: after a fatal crash in free ride it offers to ride on, after a
 // repeatedly lost career race to skip it; the player pays with tickets or an advert, and the
-// offer runs out after 6 s. The dialog has no screen yet: its buttons are calls, the rewarded
-// advert is granted at once, and what it was asked is recorded for tests.
+// offer runs out after 6 s. Paying by advert needs a rewarded advert ready; without one the
+// dialog says so and the ticket path stays.
 #pragma once
 
 #include "engine/core/Behaviour.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
 
 namespace game {
 
@@ -20,9 +26,20 @@ public:
     [[nodiscard]] bool IsRaceForm() const { return _isRace; }
     [[nodiscard]] float TimerLeft() const { return _timerLeft; }
 
+    // [Section] Scene fields (any may be absent in a bare test scene)
+    engine::GameObject* dialog = nullptr;  // the shown dialog (appears and disappears)
+    engine::Image* timerProgressFG = nullptr;
+    engine::Text* messageLabel = nullptr;
+    engine::Text* ticketLabel = nullptr;
+    engine::GameObject* skipWithTicketButton = nullptr;
+    engine::GameObject* skipWithAdButton = nullptr;
+    engine::GameObject* adNotReadyGo = nullptr;
+
     void ButtonContinueWithTicketClicked();
     void ButtonContinueWithAdClicked();
     void ButtonCancelClicked();
+    // The reward of the advert: the dialog closes and the run goes on (or the race is skipped).
+    void ContinueWithAdvertWatched();
 
     int displayCount = 0;    // recorded for tests
     int storeOpenCount = 0;  // too few tickets: the store would open

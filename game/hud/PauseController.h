@@ -1,8 +1,13 @@
-// The pause screen: shows the run's values so far while the game is paused. No screen yet:
-// opening and closing are recorded for tests.
+// The pause screen: shows the run's values so far while the game is paused; its buttons raise
+// the input events resume, restart, settings and home.
 #pragma once
 
 #include "engine/core/Behaviour.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
 
 namespace game {
 
@@ -11,6 +16,14 @@ public:
     static inline bool IsOpen = false;  // class-wide, as the game reads it
 
     static PauseController* Instance();
+
+    // [Section] Scene fields (any may be absent in a bare test scene)
+    engine::GameObject* container = nullptr;
+    engine::Text* scorePointsLabel = nullptr;
+    engine::Text* distancePointsLabel = nullptr;
+    engine::Text* nearpassPointsLabel = nullptr;
+    engine::Text* highspeedPointsLabel = nullptr;
+    engine::Text* frontliftPointsLabel = nullptr;
 
     void Display();
     void Hide();

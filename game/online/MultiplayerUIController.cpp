@@ -29,6 +29,7 @@ void MultiplayerUIController::DisplayRaceEnd() {
 
 void MultiplayerUIController::ResetState() {
     _instance = nullptr;
+    IsWin = false;
 }
 
 LANESPLIT_REGISTER_RESET(MultiplayerUIController, &MultiplayerUIController::ResetState);

@@ -9,6 +9,8 @@ namespace game {
 class MultiplayerUIController : public engine::Behaviour {
 public:
     static MultiplayerUIController* Instance();
+    // The outcome of the last online race (the results screen pays the stake on a win).
+    static inline bool IsWin = false;
 
     void DisplayRaceEnd();
     int raceEndCount = 0;  // recorded for tests

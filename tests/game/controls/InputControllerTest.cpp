@@ -451,7 +451,9 @@ TEST_F(InputControllerTest, BackKeyResumesWhilePausedAndGoesHomeFromGameOver) {
     EXPECT_EQ(resume.count, 1);
     EXPECT_EQ(pause.count, 0);
 
-    auto& gameOver = engine::GameObject::Create("GameOver").AddComponent<GameOverController>();
+    auto& screen = engine::GameObject::Create("GameOver");
+    auto& gameOver = screen.AddComponent<GameOverController>();
+    gameOver.container = &engine::GameObject::Create("container", screen);
     gameOver.Display();
     Input::SetJoystickButton(Input::ButtonStart, true);  // the pad's start works as the back key
     Step();

@@ -253,7 +253,8 @@ TEST(RunCrash, AdvertContinueOffersTheSecondChanceAgain) {
         ride.Game().PlayerMadeCrash(game::CollisionType::Front);
         ASSERT_TRUE(Dialog(ride).IsOpen()) << "crash " << crash;
         EXPECT_EQ(Dialog(ride).displayCount, crash);
-        Dialog(ride).ButtonContinueWithAdClicked();
+        // What a rewarded advert watched to the end grants.
+        Dialog(ride).ContinueWithAdvertWatched();
         EXPECT_EQ(ride.Bike()->carStatus, game::CarStatus::Blinking);
         ride.StepSeconds(1.2f);
     }
