@@ -74,6 +74,9 @@ public:
     // direction +1: the passed vehicle is to the right; score: the points of that pass.
     void PlayNearMissAnimation(int direction, float score);
     void DisplayBrokenGlass(bool isLeft);
+    // Rewrites the labels whose values changed (each frame's update does this, at most every
+    // 0.2 s on the lower quality levels).
+    void Refresh();
 
     // Where a near-pass notice starts in the container (units from its bottom left), for a
     // motorbike at `viewportX` (0..1 across the race camera's view).
@@ -129,7 +132,6 @@ private:
     engine::Routine AnimateNotices();
     void HideExpiredGlass();
     void ApplySpeedUnit(bool kmh);
-    void Refresh();
     void SetTimerLook(float t);
 
     static inline InGameController* _instance = nullptr;

@@ -658,6 +658,13 @@ void GameController::DisplayRaceEnd(bool skipRace) {
     }
 }
 
+void GameController::SetFinalValues(const FinalValues& values) {
+    _finalScore = values.score;
+    _finalDistance = values.distanceKm;
+    _finalNearPassCount = values.nearPasses;
+    _finalXp = static_cast<int>(std::trunc(values.score) * XpPerScorePoint);
+}
+
 void GameController::PrepareFinalValues() {
     _finalDistance = PlayerCar ? PlayerCar->GetDistance() : 0.0f;
     _finalScore = SelfScore;

@@ -102,6 +102,14 @@ public:
     static float GameTime();
     // 1 while the multiplier is 1, else the share of the 4 s window left.
     static float GetSelfScoreMultiplierTimeLeftPercent();
+    // The run's final values as the results and pause screens read them; the run stores them
+    // itself when it ends or pauses (tools and tests set them directly).
+    struct FinalValues {
+        float score = 0.0f;
+        float distanceKm = 0.0f;
+        int nearPasses = 0;
+    };
+    static void SetFinalValues(const FinalValues& values);
     static float GetFinalScore() { return _finalScore; }
     static int GetFinalXp() { return _finalXp; }
     static float GetFinalDistance() { return _finalDistance; }  // km
