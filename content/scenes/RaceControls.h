@@ -1,6 +1,6 @@
 // The on-screen race controls as scene data: the race scene's InputController with one
 // layout row per control and acceleration mode, the nitro, front-lift, camera, pause and exit
-// buttons, the exit notice and the nitro gauge. Plain objects for now; the screens draw them later.
+// buttons, the exit notice and the nitro gauge, drawn on a canvas of their own over the HUD.
 #pragma once
 
 namespace engine {

@@ -69,8 +69,8 @@ bool IsShown(const engine::Ref<engine::GameObject>& object) {
     return go != nullptr && go->ActiveSelf();
 }
 
-void Tint(const engine::Ref<ControlImage>& image, const glm::vec4& color) {
-    if (ControlImage* picture = image.Get()) {
+void Tint(const engine::Ref<engine::Image>& image, const glm::vec4& color) {
+    if (engine::Image* picture = image.Get()) {
         picture->color = color;
     }
 }
@@ -252,7 +252,7 @@ void InputController::UpdateSteering(float dt) {
 }
 
 void InputController::UpdateNitroGauge() {
-    ControlImage* bar = nitroBar.Get();
+    engine::Image* bar = nitroBar.Get();
     if (bar == nullptr) {
         return;
     }

@@ -17,7 +17,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "game/controls/ControlImage.h"
+#include "engine/ui/Image.h"
 #include "game/run/Enums.h"
 
 namespace game {
@@ -29,8 +29,8 @@ struct ControlModeMapping {
     ControlMode controlMode = ControlMode::GYRO;
     engine::Ref<engine::GameObject> rootGO;  // may be null: the row then shows nothing
     AccelerationMode accelerationMode = AccelerationMode::MANUEL;
-    engine::Ref<ControlImage> gasSprite;    // may be null: no tint
-    engine::Ref<ControlImage> brakeSprite;  // may be null: no tint
+    engine::Ref<engine::Image> gasSprite;    // may be null: no tint
+    engine::Ref<engine::Image> brakeSprite;  // may be null: no tint
 };
 
 // A drag on the steering wheel.
@@ -93,7 +93,7 @@ public:
     engine::Ref<engine::GameObject> pauseButtonGO;
     engine::Ref<engine::GameObject> exitButtonGO;
     engine::Ref<engine::GameObject> exitButtonConfirmationGO;
-    engine::Ref<ControlImage> nitroBar;  // may be null: no gauge
+    engine::Ref<engine::Image> nitroBar;  // may be null: no gauge
     // The built-in default lies outside 0..1 on purpose: scenes set both colours.
     glm::vec4 barFullColor{72.0f, 157.0f, 36.0f, 1.0f};
     glm::vec4 barHalfColor{72.0f, 157.0f, 36.0f, 1.0f};

@@ -83,7 +83,7 @@ protected:
         input.exitButtonGO->SetActive(false);
         input.exitButtonConfirmationGO = engine::GameObject::Create("ExitNotice", root);
         input.exitButtonConfirmationGO->SetActive(false);
-        input.nitroBar = engine::GameObject::Create("NitroBar", root).AddComponent<ControlImage>();
+        input.nitroBar = engine::GameObject::Create("NitroBar", root).AddComponent<engine::Image>();
         input.barHalfColor = {1.0f, 0.0f, 0.0f, 1.0f};
         input.barFullColor = {0.0f, 1.0f, 0.0f, 0.5f};
         _input = &input;
@@ -99,8 +99,8 @@ protected:
         row.accelerationMode = a;
         auto& rowRoot = engine::GameObject::Create(row.id, root);
         row.rootGO = rowRoot;
-        row.gasSprite = engine::GameObject::Create("Gas", rowRoot).AddComponent<ControlImage>();
-        row.brakeSprite = engine::GameObject::Create("Brake", rowRoot).AddComponent<ControlImage>();
+        row.gasSprite = engine::GameObject::Create("Gas", rowRoot).AddComponent<engine::Image>();
+        row.brakeSprite = engine::GameObject::Create("Brake", rowRoot).AddComponent<engine::Image>();
         input.controlModeMappings.push_back(row);
     }
 
