@@ -1,6 +1,7 @@
 // What a simulated frame of a ride costs: a free ride with full traffic at speed (the bot
 // riding), its median frame time and heap allocations per steady frame (must be 0), and the
-// cost per frame with 20, 40, 80 and 160 active vehicles, to see how it grows.
+// cost per frame with 20, 40, 80 and 160 active vehicles, to see how it grows; and the same
+// ride with the interface's draw list built every frame as the window would (HUD, controls).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiDrawList.h"
 #include "game/controls/Autopilot.h"
 #include "game/data/DataController.h"
 #include "game/run/ApplicationController.h"
@@ -123,6 +125,37 @@ void BM_RideFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RideFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The bot's ride with the HUD refreshed and its draw list built every frame.
+void BM_RideFrameWithInterface(benchmark::State& state) {
+    BenchRide ride(true, 1);
+    engine::UiDrawList interface;
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        BenchRide::Step();
+        interface.Build(1280, 720);
+    }
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    std::uint64_t frames = 0;
+    const std::uint64_t allocationsBefore = benchsupport::AllocationCount();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        BenchRide::Step();
+        interface.Build(1280, 720);
+        const auto end = std::chrono::steady_clock::now();
+        if (micros.size() < micros.capacity()) {
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+        ++frames;
+    }
+    const std::uint64_t allocations = benchsupport::AllocationCount() - allocationsBefore;
+    state.counters["median_us"] = Median(micros);
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["ui_batches"] = static_cast<double>(interface.Batches().size());
+    state.counters["ui_quads"] = static_cast<double>(interface.Indices().size() / 6);
+}
+BENCHMARK(BM_RideFrameWithInterface)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // A fixed number of active vehicles around a motorbike riding straight on (no spawner).
 void BM_RideFrameWithVehicles(benchmark::State& state) {

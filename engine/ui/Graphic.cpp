@@ -31,8 +31,9 @@ bool Graphic::HitsLocal(glm::vec2 local) const {
 }
 
 std::uint32_t PackColor(glm::vec4 color) {
+    // Round half up by hand: lround is a library call, and this runs for every corner drawn.
     const auto channel = [](float v) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     return channel(color.r) | (channel(color.g) << 8U) | (channel(color.b) << 16U) |
            (channel(color.a) << 24U);

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -25,6 +27,27 @@ struct UiRect {
         return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
     }
     friend bool operator==(const UiRect&, const UiRect&) = default;
+};
+
+class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutController;
+class RectMask;
+
+// What the interface walk found among an element's components, kept so a frame's walk does no
+// type searches; checked against the component list and found again when it changes.
+struct UiParts {
+    static constexpr std::size_t MaxComponents = 12;
+    const Component* seen[MaxComponents] = {};
+    std::size_t count = static_cast<std::size_t>(-1);
+    CanvasGroup* group = nullptr;
+    RectMask* mask = nullptr;
+    LayoutController* layout = nullptr;
+    Canvas* canvas = nullptr;
+    Graphic* graphics[4] = {};
+    int graphicCount = 0;
+    bool cacheable = true;  // more components than fit: searched every time
 };
 
 class RectTransform : public Component {
@@ -70,7 +93,11 @@ public:
     // The canvas this element draws on, or nullptr when it has none above it.
     [[nodiscard]] class Canvas* OwningCanvas() const;
 
+    // The walk's record of this element's interface components (see UiWalk.cpp).
+    [[nodiscard]] const UiParts& Parts() const;
+
 private:
+    mutable UiParts _parts;
     [[nodiscard]] glm::vec2 PivotInParent(glm::vec2 parentSize, glm::vec2 parentPivot) const;
 };
 

@@ -49,9 +49,48 @@ UiRect Intersect(const UiRect& a, const UiRect& b) {
     return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
-void Visit(GameObject& object, const UiNode& parent, glm::vec2 parentPivot, UiVisitor& visitor,
-           bool isRoot) {
-    auto* rect = object.GetComponent<RectTransform>();
+void FindParts(const GameObject& object, UiParts& parts) {
+    parts = UiParts{};
+    parts.count = object.ComponentCount();
+    parts.cacheable = parts.count <= UiParts::MaxComponents;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& component = object.ComponentAt(i);
+        if (parts.cacheable) {
+            parts.seen[i] = &component;
+        }
+        if (auto* group = dynamic_cast<CanvasGroup*>(&component)) {
+            parts.group = group;
+        } else if (auto* mask = dynamic_cast<RectMask*>(&component)) {
+            parts.mask = mask;
+        } else if (auto* layout = dynamic_cast<LayoutController*>(&component)) {
+            parts.layout = layout;
+        } else if (auto* canvas = dynamic_cast<Canvas*>(&component)) {
+            parts.canvas = canvas;
+        } else if (auto* graphic = dynamic_cast<Graphic*>(&component);
+                   graphic != nullptr && parts.graphicCount < 4) {
+            parts.graphics[parts.graphicCount++] = graphic;
+        }
+    }
+}
+
+}  // namespace
+
+const UiParts& RectTransform::Parts() const {
+    const GameObject& object = gameObject();
+    bool fresh = _parts.cacheable && _parts.count == object.ComponentCount();
+    for (std::size_t i = 0; fresh && i < _parts.count; ++i) {
+        fresh = _parts.seen[i] == &object.ComponentAt(i);
+    }
+    if (!fresh) {
+        FindParts(object, _parts);
+    }
+    return _parts;
+}
+
+namespace {
+
+void Visit(GameObject& object, RectTransform* rect, const UiNode& parent, glm::vec2 parentPivot,
+           UiVisitor& visitor, bool isRoot) {
     if (rect == nullptr || !object.ActiveInHierarchy()) {
         return;
     }
@@ -68,31 +107,28 @@ void Visit(GameObject& object, const UiNode& parent, glm::vec2 parentPivot, UiVi
         node.toCanvas = parent.toCanvas * Placement(*rect, parent.size, parentPivot);
         node.size = parent.size * (rect->anchorMax - rect->anchorMin) + rect->sizeDelta;
     }
-    Graphic* graphics[4];
-    int graphicCount = 0;
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component& component = object.ComponentAt(i);
-        if (auto* group = dynamic_cast<CanvasGroup*>(&component)) {
-            node.alpha *= group->alpha;
-            node.interactable = node.interactable && group->interactable;
-            node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
-        } else if (dynamic_cast<RectMask*>(&component) != nullptr) {
-            const UiRect bounds =
-                Bounds(node.toCanvas, {-rect->pivot.x * node.size.x, -rect->pivot.y * node.size.y,
-                                       node.size.x, node.size.y});
-            node.clip = node.clipped ? Intersect(node.clip, bounds) : bounds;
-            node.clipped = true;
-        } else if (auto* layout = dynamic_cast<LayoutController*>(&component)) {
-            layout->ApplyLayout(*rect);
-            // A fitter may have resized this element.
-            node.size = (isRoot ? Canvas::CanvasSize() : parent.size) *
-                            (rect->anchorMax - rect->anchorMin) +
-                        rect->sizeDelta;
-        } else if (auto* graphic = dynamic_cast<Graphic*>(&component);
-                   graphic != nullptr && graphicCount < 4) {
-            graphics[graphicCount++] = graphic;
-        }
+    const UiParts& parts = rect->Parts();
+    if (parts.group != nullptr) {
+        node.alpha *= parts.group->alpha;
+        node.interactable = node.interactable && parts.group->interactable;
+        node.blocksRaycasts = node.blocksRaycasts && parts.group->blocksRaycasts;
     }
+    if (parts.mask != nullptr) {
+        const UiRect bounds = Bounds(
+            node.toCanvas,
+            {-rect->pivot.x * node.size.x, -rect->pivot.y * node.size.y, node.size.x, node.size.y});
+        node.clip = node.clipped ? Intersect(node.clip, bounds) : bounds;
+        node.clipped = true;
+    }
+    if (parts.layout != nullptr) {
+        parts.layout->ApplyLayout(*rect);
+        // A fitter may have resized this element.
+        node.size =
+            (isRoot ? Canvas::CanvasSize() : parent.size) * (rect->anchorMax - rect->anchorMin) +
+            rect->sizeDelta;
+    }
+    Graphic* const* graphics = parts.graphics;
+    const int graphicCount = parts.graphicCount;
     if (node.alpha <= 0.0f && !node.blocksRaycasts) {
         return;
     }
@@ -103,8 +139,12 @@ void Visit(GameObject& object, const UiNode& parent, glm::vec2 parentPivot, UiVi
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
         GameObject& child = object.Child(i);
-        if (child.GetComponent<Canvas>() == nullptr) {
-            Visit(child, node, rect->pivot, visitor, false);
+        if (!child.ActiveSelf()) {
+            continue;
+        }
+        auto* childRect = child.GetComponent<RectTransform>();
+        if (childRect != nullptr && childRect->Parts().canvas == nullptr) {
+            Visit(child, childRect, node, rect->pivot, visitor, false);
         }
     }
 }
@@ -113,7 +153,8 @@ void Visit(GameObject& object, const UiNode& parent, glm::vec2 parentPivot, UiVi
 
 void WalkCanvas(Canvas& canvas, UiVisitor& visitor) {
     UiNode root;
-    Visit(canvas.gameObject(), root, glm::vec2(0.0f), visitor, true);
+    Visit(canvas.gameObject(), canvas.gameObject().GetComponent<RectTransform>(), root,
+          glm::vec2(0.0f), visitor, true);
 }
 
 void WalkInterface(UiVisitor& visitor) {
