@@ -15,18 +15,21 @@
 
 #include "content/catalogue/CountryCatalogue.h"
 #include "content/catalogue/LanguageTables.h"
-#include "engine/core/Log.h"
-#include "engine/services/Localization.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
 #include "content/scenes/RaceScenes.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
+#include "engine/services/Localization.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/career/RacingController.h"
 #include "game/controls/Autopilot.h"
 #include "game/controls/InputController.h"
@@ -119,6 +122,11 @@ public:
     explicit TimelineFeeder(const std::vector<TimelineEntry>& timeline) : _timeline(timeline) {}
 
     void Poll(int frame) {
+        if (_tapped) {
+            // The tap's finger has lifted: no touch in the frames after it.
+            engine::Input::SetTouches({});
+            _tapped = false;
+        }
         bool changed = false;
         while (_next < _timeline.size() && _timeline[_next].frame <= frame) {
             const TimelineEntry& e = _timeline[_next++];
@@ -135,6 +143,9 @@ public:
             _buttons = e.buttons;
             _keys = e.keys;
             changed = true;
+            if (!e.tap.empty()) {
+                Tap(e.tap);
+            }
         }
         if (!changed) {
             return;
@@ -158,11 +169,44 @@ public:
             Input::SetKey(k, true);
     }
 
+    [[nodiscard]] bool HasPending() const { return _next < _timeline.size(); }
+
 private:
+    // Down and up within one frame, as a quick tap lands: the interface's event system
+    // presses and releases whatever is drawn on top at that point.
+    void Tap(const std::string& path) {
+        engine::GameObject* target = FindByPath(path);
+        const auto* rect =
+            target != nullptr ? target->GetComponent<engine::RectTransform>() : nullptr;
+        if (rect == nullptr || !target->ActiveInHierarchy()) {
+            engine::Log::Warning("ride: tap at {}: no shown screen element there", path);
+            return;
+        }
+        engine::Touch touch;
+        touch.position = rect->CanvasBounds().Center() * engine::Canvas::ScaleFactor();
+        touch.phase = engine::TouchPhase::Ended;
+        engine::Input::SetTouches({&touch, 1});
+        _tapped = true;
+    }
+
+    static engine::GameObject* FindByPath(const std::string& path) {
+        const std::size_t slash = path.find('/');
+        const std::string rootName = path.substr(0, slash);
+        engine::Scene& scene = engine::SceneManager::ActiveScene();
+        for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+            engine::GameObject& root = scene.Root(i);
+            if (root.Name() == rootName) {
+                return slash == std::string::npos ? &root : root.Find(path.substr(slash + 1));
+            }
+        }
+        return nullptr;
+    }
+
     const std::vector<TimelineEntry>& _timeline;
     std::size_t _next = 0;
     float _steering = 0.0f;
     bool _gas = false, _brake = false, _nitro = false, _frontLift = false;
+    bool _tapped = false;
     std::vector<int> _buttons;
     std::vector<engine::KeyCode> _keys;
 };
@@ -337,8 +381,8 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
     // The save: in memory (engine::Prefs opens one when none is installed).
     game::DataController::SetQualityLevel(HeadlessQualityLevel);
     game::DataController::SetControlMode(s.controls);
-    // The touch modes press the gas on screen; until the on-screen pedals are drawn, they ride
-    // with automatic gas so the tilt and the wheel can be played on a desktop.
+    // The touch modes ride with automatic gas, so the tilt and the wheel can be played with one
+    // hand on a desktop (the on-screen brake still works with the mouse).
     game::DataController::SetAccelerationMode(s.controls == game::ControlMode::JOYSTICK
                                                   ? game::AccelerationMode::MANUEL
                                                   : game::AccelerationMode::AUTO);
@@ -486,8 +530,10 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
         hash = HashBytes(hash, line.data(), line.size());
         if (trace)
             trace->write(line.data(), static_cast<std::streamsize>(line.size()));
+        // A headless ride ends at its game over, unless its timeline still has steps to take
+        // there (a tap on the results screen).
         if (game::GameController::Status == game::GameStatus::GameOver &&
-            (loop == nullptr || loop->EndsAtGameOver())) {
+            (loop == nullptr || loop->EndsAtGameOver()) && (bot || !timeline.HasPending())) {
             ++frame;
             break;
         }

@@ -290,8 +290,9 @@ bool ParseTimeline(Reader& r, const json& list, RideScenario& s) {
         const json& v = list[i];
         if (!v.is_object())
             return r.Fail(path, "expected an object");
-        if (!r.OnlyKnown(v, path,
-                         {"time", "steering", "gas", "brake", "nitro", "frontLift", "buttons"})) {
+        if (!r.OnlyKnown(
+                v, path,
+                {"time", "steering", "gas", "brake", "nitro", "frontLift", "buttons", "tap"})) {
             return false;
         }
         TimelineEntry e;
@@ -319,6 +320,11 @@ bool ParseTimeline(Reader& r, const json& list, RideScenario& s) {
                     return false;
                 *field = on;
             }
+        }
+        if (v.contains("tap")) {
+            if (!v["tap"].is_string() || v["tap"].get<std::string>().empty())
+                return r.Fail(path + ".tap", "expected the path of a screen element");
+            e.tap = v["tap"].get<std::string>();
         }
         if (v.contains("buttons")) {
             const json& buttons = v["buttons"];

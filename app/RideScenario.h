@@ -25,6 +25,9 @@ struct TimelineEntry {
     std::optional<bool> nitro;
     std::optional<bool> frontLift;
     std::vector<int> buttons;  // game-pad buttons held during this entry (0..9)
+    // A finger's tap on the middle of the screen element at this path of object names from a
+    // scene root ("HUD/DialogCanvas/GameOver/container/panel/restartButton").
+    std::string tap;
     std::vector<engine::KeyCode>
         keys;  // keys held during this entry (given by name: "Escape", "C")
 };
@@ -56,8 +59,8 @@ struct RideScenario {
     BikeOverrides overrides;
     bool traffic = true;
     std::vector<PlacedVehicle> placed;
-    std::optional<float> botSkill;                             // the bot rides when set
-    game::CameraMode camera = game::CameraMode::Hood;          // the view at the start
+    std::optional<float> botSkill;                     // the bot rides when set
+    game::CameraMode camera = game::CameraMode::Hood;  // the view at the start
     std::optional<float> sfxVolume, musicVolume;  // the settings' volumes 0..1; unset: the save's
     game::ControlMode controls = game::ControlMode::JOYSTICK;  // keys, pads and the bot
     game::RaceData race;                                       // career races
