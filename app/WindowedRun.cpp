@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/Canvas.h"
 #include "game/data/DataController.h"
 #include "game/run/GameController.h"
 
@@ -77,6 +78,8 @@ public:
         _drawCalls.reserve(KeptFrames);
         _objects.reserve(KeptFrames);
         _particles.reserve(KeptFrames);
+        _interfaceDrawCalls.reserve(KeptFrames);
+        _interfaceQuads.reserve(KeptFrames);
         engine::Frame::SetRenderHook([this] { Render(); });
         _window.MeasureFrameSeconds();
         return true;
@@ -84,6 +87,9 @@ public:
 
     void PollDevices() override {
         _window.PumpEvents(_input);
+        // The interface lays out for the drawable's pixels (resizes, high-DPI) before this
+        // frame's touches are routed, so what is touched is what is drawn.
+        engine::Canvas::SetScreenSize(_window.DrawableWidth(), _window.DrawableHeight());
         _input.Update(engine::Time::unscaledDeltaTime(), _window.WindowHeight());
     }
 
@@ -145,6 +151,8 @@ private:
             _drawCalls.push_back(stats.drawCalls);
             _objects.push_back(stats.objects);
             _particles.push_back(stats.particles);
+            _interfaceDrawCalls.push_back(stats.interfaceDrawCalls);
+            _interfaceQuads.push_back(stats.interfaceQuads);
         }
         if (_nextShot < _options.screenshotTimes.size() &&
             engine::Time::unscaledTime() >= _options.screenshotTimes[_nextShot]) {
@@ -174,6 +182,8 @@ private:
         std::vector<double> calls(_drawCalls.begin(), _drawCalls.end());
         std::vector<double> objects(_objects.begin(), _objects.end());
         std::vector<double> particles(_particles.begin(), _particles.end());
+        std::vector<double> interfaceCalls(_interfaceDrawCalls.begin(), _interfaceDrawCalls.end());
+        std::vector<double> interfaceQuads(_interfaceQuads.begin(), _interfaceQuads.end());
         nlohmann::json stats;
         stats["frames"] = _framesDone;
         stats["rideSeconds"] = engine::Time::unscaledTime();
@@ -185,6 +195,8 @@ private:
         stats["drawCalls"] = Summary(calls);
         stats["objects"] = Summary(objects);
         stats["particles"] = Summary(particles);
+        stats["interfaceDrawCalls"] = Summary(interfaceCalls);
+        stats["interfaceQuads"] = Summary(interfaceQuads);
         std::ofstream out(_options.frameStatsPath, std::ios::binary | std::ios::trunc);
         out << stats.dump(2) << "\n";
         out.flush();
@@ -207,6 +219,8 @@ private:
     std::vector<int> _drawCalls;
     std::vector<int> _objects;
     std::vector<int> _particles;
+    std::vector<int> _interfaceDrawCalls;
+    std::vector<int> _interfaceQuads;
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // What deciding a drawn frame costs, without a GPU: the headless recorder
-// walks a City night ride with full traffic at the top quality each frame.
-// Prints the median time of the draw-list build, heap allocations per steady
-// frame (must be 0) and the draw calls, objects and particles the window
-// would submit (draw calls must stay under 200).
+// walks a City night ride with full traffic at the top quality each frame,
+// and the HUD drawn over it. Prints the median time of the draw-list build
+// (scene and interface), heap allocations per steady frame (must be 0) and
+// the draw calls, objects and particles the window would submit (the scene's
+// draw calls must stay under 200), and the interface's draw calls and quads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,8 +40,8 @@ void BM_RenderListCityNight(benchmark::State& state) {
     engine::Process::Reset();
     engine::Log::SetLevel(engine::LogLevel::Error);
     engine::Random::Shared().InitState(Seed);
-    auto& app =
-        engine::GameObject::Create("ApplicationController").AddComponent<game::ApplicationController>();
+    auto& app = engine::GameObject::Create("ApplicationController")
+                    .AddComponent<game::ApplicationController>();
     app.cars = content::MotorbikeCatalogue::Load().Value();
     app.countries = content::CountryCatalogue::Load().Value();
     game::ApplicationController::CurrentGameType = game::GameType::FreeRide;
@@ -80,6 +81,8 @@ void BM_RenderListCityNight(benchmark::State& state) {
     double drawCalls = 0.0;
     double objects = 0.0;
     double particles = 0.0;
+    double interfaceDrawCalls = 0.0;
+    double interfaceQuads = 0.0;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
@@ -91,6 +94,8 @@ void BM_RenderListCityNight(benchmark::State& state) {
         drawCalls += stats.drawCalls;
         objects += stats.objects;
         particles += stats.particles;
+        interfaceDrawCalls += stats.interfaceDrawCalls;
+        interfaceQuads += stats.interfaceQuads;
         ++frames;
     }
     std::sort(micros.begin(), micros.end());
@@ -101,6 +106,8 @@ void BM_RenderListCityNight(benchmark::State& state) {
     state.counters["draw_calls_max"] = maxDrawCalls;
     state.counters["objects_mean"] = objects / count;
     state.counters["particles_mean"] = particles / count;
+    state.counters["interface_draw_calls_mean"] = interfaceDrawCalls / count;
+    state.counters["interface_quads_mean"] = interfaceQuads / count;
     engine::Frame::SetRenderHook(nullptr);
     engine::Input::InstallPollHook(nullptr);
     engine::Process::Reset();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rides 60 s in the window under Xvfb at 1280x720 with full traffic (City at night, the bot
-# riding) and prints the median and 99th-percentile frame times and the draw calls per frame.
+# riding) and prints the median and 99th-percentile frame times and the draw calls per frame
+# (the scene's, then the interface's with its quads).
 # Vsync and the 60 fps limiter are off so the figures are the frame's own cost ("frame time" is
 # from one frame's start to the next, the GPU's share included; "frame work" stops before the
 # buffer swap, where a software renderer does most of its drawing).
@@ -53,4 +54,8 @@ print(f"objects      median {o['median']:.0f}   max {o['max']:.0f} per frame")
 if "particles" in s:
     p = s["particles"]
     print(f"particles    median {p['median']:.0f}   max {p['max']:.0f}")
+if "interfaceDrawCalls" in s:
+    c, q = s["interfaceDrawCalls"], s["interfaceQuads"]
+    print(f"interface    median {c['median']:.0f} draw calls ({c['max']:.0f} max), "
+          f"{q['median']:.0f} quads ({q['max']:.0f} max) per frame")
 PY

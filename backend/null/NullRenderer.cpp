@@ -32,6 +32,10 @@ void NullRenderer::RenderFrame(int widthPx, int heightPx) {
         }
         _frame.passes.push_back(recorded);
     }
+    // Drawn after the scene, as the window does: one draw per batch.
+    _interface.Build(widthPx, heightPx);
+    _frame.stats.interfaceDrawCalls = static_cast<int>(_interface.Batches().size());
+    _frame.stats.interfaceQuads = static_cast<int>(_interface.Indices().size() / 6);
     ++_framesRecorded;
 }
 

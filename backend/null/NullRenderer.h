@@ -1,6 +1,7 @@
 // The headless stand-in for the GL renderer: makes the same per-frame
-// decisions (cameras, culling, batches, shadows, particles, overlays) and
-// records them instead of drawing, so tests can check what a frame would show.
+// decisions (cameras, culling, batches, shadows, particles, overlays, the
+// interface's draw list) and records them instead of drawing, so tests can
+// check what a frame would show.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderStats.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 class Camera;
@@ -47,6 +49,8 @@ public:
     [[nodiscard]] const RecordedFrame& LastFrame() const { return _frame; }
     // The full decision list of the last frame.
     [[nodiscard]] const engine::RenderList& List() const { return _list; }
+    // The interface the last frame would draw over the scene.
+    [[nodiscard]] const engine::UiDrawList& LastInterface() const { return _interface; }
     // Whether this renderer was drawn by any camera in the last frame.
     [[nodiscard]] bool WasDrawn(const engine::MeshRenderer& renderer) const;
     // Whether this camera drew in the last frame.
@@ -56,6 +60,7 @@ public:
 
 private:
     engine::RenderList _list;
+    engine::UiDrawList _interface;
     RecordedFrame _frame;
     std::int64_t _framesRecorded = 0;
 };

@@ -1,10 +1,12 @@
 // Draws the frame's draw list with OpenGL: uploads meshes and pictures on
 // first use, keeps one framebuffer per render texture, and issues one
 // instanced draw per batch, one for all blob shadows of a view, one per
-// particle blend mode and one per lens overlay.
+// particle blend mode and one per lens overlay; then the interface, one draw
+// per interface batch from one streamed vertex and index buffer.
 //
 // [Section] GPU resources   [Section] Initialize   [Section] Frame
-// [Section] Passes          [Section] Overlays     [Section] Read back
+// [Section] Passes          [Section] Overlays     [Section] Interface
+// [Section] Read back
 #include "backend/sdl/GlRenderer.h"
 
 #include <epoxy/gl.h>
@@ -34,6 +36,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace backend {
 namespace {
@@ -43,6 +46,10 @@ constexpr int MaxPointLights = 4;
 constexpr float ShadowStrength = 0.5f;
 // Cached GPU copies of meshes and pictures that went away are dropped this often.
 constexpr std::int64_t PruneEveryFrames = 300;
+// First size of the interface's streamed buffers: a busy HUD's 2000 quads fit (20-byte
+// vertices, four per quad; six 4-byte indices per quad); they double when a frame needs more.
+constexpr std::size_t InterfaceVertexBytes = 2000 * 4 * sizeof(engine::UiVertex);
+constexpr std::size_t InterfaceIndexBytes = 2000 * 6 * sizeof(std::uint32_t);
 
 struct Vertex {
     glm::vec3 position;
@@ -68,9 +75,14 @@ struct GpuMesh {
 };
 
 struct GpuTexture {
-    std::weak_ptr<engine::Texture> source;
+    // Empty for a picture not owned by a shared pointer: then only its version is compared,
+    // and the copy is dropped at each prune (uploaded again if still drawn).
+    std::weak_ptr<const engine::Texture> source;
+    bool owned = false;
     GLuint id = 0;
     unsigned version = 0;
+    int width = 0;
+    int height = 0;
 };
 
 struct GpuTarget {
@@ -112,6 +124,21 @@ void BlendAdd() {
     glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
 }
 
+// Uploads `data` into `buffer` (bound to `target`), orphaning its store each frame and doubling
+// `capacityBytes` when the frame needs more: the driver never waits on last frame's draws and
+// the store is not reallocated in a steady run.
+template <typename T>
+void StreamGrowing(GLenum target, GLuint buffer, std::size_t& capacityBytes,
+                   const std::vector<T>& data) {
+    const std::size_t bytes = data.size() * sizeof(T);
+    while (capacityBytes < bytes) {
+        capacityBytes *= 2;
+    }
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(capacityBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
 template <typename T>
 void Stream(GLuint buffer, const std::vector<T>& data) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -136,18 +163,23 @@ struct GlRenderer::State {
     std::int64_t frames = 0;
 
     GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, skyProgram = 0,
-           overlayProgram = 0;
+           overlayProgram = 0, interfaceProgram = 0;
     MeshUniforms mesh{};
     GLint shadowViewProjection = -1, shadowStrength = -1;
     GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleEye = -1,
           particleAdditive = -1;
     GLint skyRect = -1, skyInverse = -1, skyColor = -1, skyHorizon = -1;
     GLint overlayRect = -1, overlayTexture = -1, overlayColor = -1, overlayAdditive = -1;
+    GLint interfaceScreenSize = -1, interfaceTexture = -1, interfaceDesaturate = -1;
 
     GLuint quadVertices = 0, quadIndices = 0;
     GLuint shadowVao = 0, particleVao = 0, screenVao = 0;
     GLuint instanceBuffer = 0, shadowBuffer = 0, particleBuffer = 0;
     GLuint whiteTexture = 0;
+    GLuint interfaceVao = 0, interfaceVertices = 0, interfaceIndices = 0;
+    std::size_t interfaceVertexBytes = InterfaceVertexBytes;
+    std::size_t interfaceIndexBytes = InterfaceIndexBytes;
+    engine::UiDrawList interfaceList;
 
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes;
     std::unordered_map<const engine::Texture*, GpuTexture> textures;
@@ -167,10 +199,13 @@ struct GlRenderer::State {
     void Release();
     GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
     GLuint TextureFor(const std::string* path, bool logMissing);
+    GLuint PictureFor(const engine::Texture* texture);
     GpuTarget* TargetFor(const engine::RenderTexturePtr& target);
     void ChooseLights(glm::vec3 eye);
     void DrawPass(const engine::RenderPass& pass);
     void DrawOverlays();
+    void ClearScreen();
+    void DrawInterface();
     void Prune();
 };
 
@@ -244,19 +279,32 @@ GLuint GlRenderer::State::TextureFor(const std::string* path, bool logMissing) {
         }
         return whiteTexture;
     }
+    return PictureFor(texture.get());
+}
+
+GLuint GlRenderer::State::PictureFor(const engine::Texture* texture) {
+    if (texture == nullptr || !texture->IsValid()) {
+        return whiteTexture;
+    }
     if (texture->renderTexture) {
         GpuTarget* target = TargetFor(texture->renderTexture);
         return target != nullptr ? target->color : whiteTexture;
     }
-    GpuTexture& gpu = textures[texture.get()];
-    if (gpu.id != 0 && gpu.source.lock() == texture && gpu.version == texture->Version()) {
+    GpuTexture& gpu = textures[texture];
+    // A picture freed and a new one made at its address has an expired owner here.
+    if (gpu.id != 0 && gpu.version == texture->Version() && (!gpu.owned || !gpu.source.expired())) {
         return gpu.id;
     }
     if (gpu.id == 0) {
         glGenTextures(1, &gpu.id);
     }
-    gpu.source = texture;
+    const bool sameStore = gpu.source.lock().get() == texture && gpu.width == texture->width &&
+                           gpu.height == texture->height;
+    gpu.source = texture->weak_from_this();
+    gpu.owned = !gpu.source.expired();
     gpu.version = texture->Version();
+    gpu.width = texture->width;
+    gpu.height = texture->height;
     // Pictures are stored top row first; GL's first row is the bottom (v = 0).
     const std::size_t rowBytes = static_cast<std::size_t>(texture->width) * 4u;
     pixelScratch.resize(texture->rgba.size());
@@ -268,8 +316,14 @@ GLuint GlRenderer::State::TextureFor(const std::string* path, bool logMissing) {
     }
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixelScratch.data());
+    if (sameStore) {
+        // Changed in place (the glyph atlas as letters join it): refill the same store.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width, texture->height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, pixelScratch.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixelScratch.data());
+    }
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -326,7 +380,7 @@ void GlRenderer::State::Prune() {
         return true;
     });
     std::erase_if(textures, [](auto& entry) {
-        if (!entry.second.source.expired()) {
+        if (entry.second.owned && !entry.second.source.expired()) {
             return false;
         }
         glDeleteTextures(1, &entry.second.id);
@@ -360,21 +414,26 @@ void GlRenderer::State::Release() {
         glDeleteRenderbuffers(1, &gpu.depth);
     }
     targets.clear();
-    for (GLuint program :
-         {meshProgram, shadowProgram, particleProgram, skyProgram, overlayProgram}) {
+    for (GLuint program : {meshProgram, shadowProgram, particleProgram, skyProgram, overlayProgram,
+                           interfaceProgram}) {
         if (program != 0) {
             glDeleteProgram(program);
         }
     }
-    meshProgram = shadowProgram = particleProgram = skyProgram = overlayProgram = 0;
-    const std::array<GLuint, 5> buffers{quadVertices, quadIndices, instanceBuffer, shadowBuffer,
-                                        particleBuffer};
+    meshProgram = shadowProgram = particleProgram = skyProgram = overlayProgram = interfaceProgram =
+        0;
+    const std::array<GLuint, 7> buffers{quadVertices,    quadIndices,    instanceBuffer,
+                                        shadowBuffer,    particleBuffer, interfaceVertices,
+                                        interfaceIndices};
     glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
-    const std::array<GLuint, 3> arrays{shadowVao, particleVao, screenVao};
+    const std::array<GLuint, 4> arrays{shadowVao, particleVao, screenVao, interfaceVao};
     glDeleteVertexArrays(static_cast<GLsizei>(arrays.size()), arrays.data());
     glDeleteTextures(1, &whiteTexture);
     quadVertices = quadIndices = instanceBuffer = shadowBuffer = particleBuffer = 0;
-    shadowVao = particleVao = screenVao = whiteTexture = 0;
+    interfaceVertices = interfaceIndices = 0;
+    shadowVao = particleVao = screenVao = interfaceVao = whiteTexture = 0;
+    interfaceVertexBytes = InterfaceVertexBytes;
+    interfaceIndexBytes = InterfaceIndexBytes;
     ready = false;
 }
 
@@ -408,12 +467,13 @@ bool GlRenderer::Initialize(std::string& error) {
         const char* vertex;
         const char* fragment;
     };
-    const std::array<ProgramSource, 5> sources{{
+    const std::array<ProgramSource, 6> sources{{
         {&s.meshProgram, "mesh", gl::MeshVertex, gl::MeshFragment},
         {&s.shadowProgram, "shadow", gl::ShadowVertex, gl::ShadowFragment},
         {&s.particleProgram, "particle", gl::ParticleVertex, gl::ParticleFragment},
         {&s.skyProgram, "sky", gl::ScreenVertex, gl::SkyFragment},
         {&s.overlayProgram, "overlay", gl::ScreenVertex, gl::OverlayFragment},
+        {&s.interfaceProgram, "interface", gl::InterfaceVertex, gl::InterfaceFragment},
     }};
     for (const ProgramSource& source : sources) {
         *source.program =
@@ -460,8 +520,13 @@ bool GlRenderer::Initialize(std::string& error) {
     glUseProgram(s.meshProgram);
     glUniform1i(s.mesh.mainTex, 0);
     glUniform1i(s.mesh.decalTex, 1);
+    s.interfaceScreenSize = glGetUniformLocation(s.interfaceProgram, "uScreenSize");
+    s.interfaceTexture = glGetUniformLocation(s.interfaceProgram, "uTexture");
+    s.interfaceDesaturate = glGetUniformLocation(s.interfaceProgram, "uDesaturate");
     glUseProgram(s.overlayProgram);
     glUniform1i(s.overlayTexture, 0);
+    glUseProgram(s.interfaceProgram);
+    glUniform1i(s.interfaceTexture, 0);
     glUseProgram(0);
 
     // The unit quad in x, z (-0.5..0.5) that shadows, particles and screen quads share.
@@ -503,6 +568,28 @@ bool GlRenderer::Initialize(std::string& error) {
                               sizeof(ParticleInstance),
                               reinterpret_cast<const void*>(particleAttributes[i].second));
     }
+
+    // The interface's vertices (engine::UiVertex) and indices, streamed each frame.
+    glGenVertexArrays(1, &s.interfaceVao);
+    glBindVertexArray(s.interfaceVao);
+    glGenBuffers(1, &s.interfaceVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, s.interfaceVertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.interfaceVertexBytes), nullptr,
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex),
+                          reinterpret_cast<const void*>(offsetof(engine::UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(engine::UiVertex),
+                          reinterpret_cast<const void*>(offsetof(engine::UiVertex, uv)));
+    // Red in the low byte: on a little-endian machine the bytes lie r, g, b, a.
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::UiVertex),
+                          reinterpret_cast<const void*>(offsetof(engine::UiVertex, color)));
+    glGenBuffers(1, &s.interfaceIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.interfaceIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.interfaceIndexBytes), nullptr,
+                 GL_STREAM_DRAW);
     glBindVertexArray(0);
 
     const std::array<std::uint8_t, 4> white{255, 255, 255, 255};
@@ -546,6 +633,10 @@ engine::RenderStats GlRenderer::LastStats() const {
     return _state->stats;
 }
 
+const engine::UiDrawList& GlRenderer::LastInterface() const {
+    return _state->interfaceList;
+}
+
 // [Section] Frame
 void GlRenderer::RenderFrame(int widthPx, int heightPx) {
     State& s = *_state;
@@ -577,10 +668,16 @@ void GlRenderer::RenderFrame(int widthPx, int heightPx) {
 
     glDisable(GL_CULL_FACE);  // content is built with either winding; see Camera::ViewMatrix
     glDisable(GL_SCISSOR_TEST);
+    bool screenDrawn = false;
     for (const engine::RenderPass& pass : s.list.Passes()) {
         s.DrawPass(pass);
+        screenDrawn = screenDrawn || pass.target == nullptr;
+    }
+    if (!screenDrawn) {
+        s.ClearScreen();
     }
     s.DrawOverlays();
+    s.DrawInterface();
     glBindVertexArray(0);
     glUseProgram(0);
 
@@ -820,6 +917,70 @@ void GlRenderer::State::DrawOverlays() {
         ++stats.drawCalls;
         stats.triangles += 2;
     }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::State::ClearScreen() {
+    // No camera draws the screen (a menu on its own): the interface goes over black rather
+    // than over whatever the last frame left.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// [Section] Interface
+void GlRenderer::State::DrawInterface() {
+    interfaceList.Build(screenWidth, screenHeight);
+    const auto& batches = interfaceList.Batches();
+    stats.interfaceQuads = static_cast<int>(interfaceList.Indices().size() / 6);
+    if (batches.empty()) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    BlendOver();
+    glUseProgram(interfaceProgram);
+    glUniform2f(interfaceScreenSize, static_cast<float>(screenWidth),
+                static_cast<float>(screenHeight));
+    glBindVertexArray(interfaceVao);
+    StreamGrowing(GL_ARRAY_BUFFER, interfaceVertices, interfaceVertexBytes,
+                  interfaceList.Vertices());
+    StreamGrowing(GL_ELEMENT_ARRAY_BUFFER, interfaceIndices, interfaceIndexBytes,
+                  interfaceList.Indices());
+    glActiveTexture(GL_TEXTURE0);
+    float desaturate = -1.0f;
+    bool clipping = false;
+    for (const engine::UiBatch& batch : batches) {
+        if (batch.clipped) {
+            if (!clipping) {
+                glEnable(GL_SCISSOR_TEST);
+                clipping = true;
+            }
+            glScissor(batch.clipPx.x, batch.clipPx.y, std::max(0, batch.clipPx.z),
+                      std::max(0, batch.clipPx.w));
+        } else if (clipping) {
+            glDisable(GL_SCISSOR_TEST);
+            clipping = false;
+        }
+        const float grey = batch.desaturate ? 1.0f : 0.0f;
+        if (grey != desaturate) {
+            glUniform1f(interfaceDesaturate, grey);
+            desaturate = grey;
+        }
+        // May upload a new or changed picture, or resolve a camera's picture (which binds
+        // the screen's framebuffer again when done).
+        glBindTexture(GL_TEXTURE_2D, PictureFor(batch.texture));
+        glDrawElements(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(batch.firstIndex) *
+                                                     sizeof(std::uint32_t)));
+        ++stats.interfaceDrawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }

@@ -1,7 +1,8 @@
 // Draws the scenes with OpenGL 3.3 core (shaders that also build as GLSL ES
 // 3.00): every enabled camera, lowest depth first, render-texture cameras into
 // their textures, then the screen with fog, sun, blob shadows, particles and
-// lens overlays. The window (and its current GL context) belongs to the caller.
+// lens overlays, and the interface over it all. The window (and its current GL
+// context) belongs to the caller.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,10 @@
 #include <vector>
 
 #include "engine/render/RenderStats.h"
+
+namespace engine {
+class UiDrawList;
+}
 
 namespace backend {
 
@@ -32,13 +37,17 @@ public:
     void SetQuality(int level);
     [[nodiscard]] int Quality() const;
 
-    // Draws one frame into the default framebuffer of widthPx × heightPx.
+    // Draws one frame into the default framebuffer of widthPx × heightPx: the cameras'
+    // views, then every enabled canvas (built for this size, which also becomes the canvas
+    // screen size). With no camera on the screen, the interface goes over black.
     void RenderFrame(int widthPx, int heightPx);
 
     // The default framebuffer as RGBA8, top row first (for screenshots).
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
     [[nodiscard]] engine::RenderStats LastStats() const;
+    // What the interface drew in the last frame.
+    [[nodiscard]] const engine::UiDrawList& LastInterface() const;
 
 private:
     struct State;

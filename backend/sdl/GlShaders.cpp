@@ -267,4 +267,33 @@ void main() {
 }
 )";
 
+const char* const InterfaceVertex = R"(
+layout(location = 0) in vec2 aPosition;  // pixels from the bottom left
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;     // RGBA8, normalized
+uniform vec2 uScreenSize;                // pixels
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const InterfaceFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uDesaturate;  // 1: draw the luminance (Rec. 601 weights) instead of the colour
+out vec4 fragColor;
+void main() {
+    vec4 color = texture(uTexture, vUv) * vColor;
+    if (uDesaturate > 0.5) {
+        color.rgb = vec3(dot(color.rgb, vec3(0.299, 0.587, 0.114)));
+    }
+    fragColor = color;
+}
+)";
+
 }  // namespace backend::gl

@@ -30,5 +30,10 @@ extern const char* const ParticleFragment;
 extern const char* const ScreenVertex;
 extern const char* const SkyFragment;
 extern const char* const OverlayFragment;
+// The interface: quads in screen pixels (bottom-left origin), picture × vertex colour, drawn as
+// its luminance for the grey (locked) look. Straight alpha: interface pictures and the glyph
+// atlas are white with coverage in alpha, so filtered edges keep their colour.
+extern const char* const InterfaceVertex;
+extern const char* const InterfaceFragment;
 
 }  // namespace backend::gl

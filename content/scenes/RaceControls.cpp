@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/controls/InputController.h"
-#include "game/hud/LocalizedLabel.h"
+#include "game/menus/Localize.h"
 #include "game/run/Enums.h"
 
 namespace content {
@@ -41,9 +41,9 @@ void Caption(engine::Image& pad, const char* text, const char* term = nullptr,
     label.rectTransform().pivot = {0.5f, 0.5f};
     label.raycastTarget = false;
     if (term != nullptr) {
-        auto& localized = label.gameObject().AddComponent<game::LocalizedLabel>();
-        localized.term = term;
+        game::Localize& localized = game::Localize::On(label);
         localized.upperCase = true;
+        localized.SetTerm(term);
     }
 }
 
@@ -170,7 +170,7 @@ game::InputController& BuildRaceControls(engine::GameObject& parent) {
     exit.gameObject().SetActive(false);  // online races only
     input.exitButtonGO = exit.gameObject();
     auto& notice = ui::Label(root, "ExitConfirmation", "", 24.0f, {0.5f, 1}, {0, -120}, {640, 40});
-    notice.gameObject().AddComponent<game::LocalizedLabel>().term = "exit_confirm";
+    game::Localize::On(notice).SetTerm("exit_confirm");
     notice.gameObject().SetActive(false);
     input.exitButtonConfirmationGO = notice.gameObject();
     return input;

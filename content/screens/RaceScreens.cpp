@@ -15,8 +15,8 @@
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/GameOverController.h"
 #include "game/hud/InGameController.h"
-#include "game/hud/LocalizedLabel.h"
 #include "game/hud/PauseController.h"
+#include "game/menus/Localize.h"
 
 namespace content {
 namespace {
@@ -38,9 +38,9 @@ constexpr char32_t CoinSign = U'\u00A9';  // the coin drawn for the letter C of 
 // [Section] Helpers
 
 engine::Text& Term(engine::Text& label, const char* term, bool upper = true) {
-    auto& localized = label.gameObject().AddComponent<game::LocalizedLabel>();
-    localized.term = term;
+    game::Localize& localized = game::Localize::On(label);
     localized.upperCase = upper;
+    localized.SetTerm(term);
     return label;
 }
 
@@ -157,6 +157,7 @@ game::InGameController& BuildHud(GameObject& canvas) {
     barFill.rectTransform().Stretch();
     barFill.type = engine::Image::Type::Filled;
     hud.multiplierFg = &barFill;
+    multiplierBg.gameObject().SetActive(false);  // shown while a multiplier runs
 
     auto& scoreBox = ui::Picture(scoreGroup.gameObject(), "score", ui::BoxSprite, ui::Dark, Center,
                                  {0, 0}, {210, 76});
@@ -185,6 +186,7 @@ game::InGameController& BuildHud(GameObject& canvas) {
     hud.highSpeedValueLabel =
         &ui::Label(highSpeedBg.gameObject(), "value", "", 24.0f, BottomCenter, {8, 8}, {100, 34});
     hud.highSpeedValueLabel->rectTransform().pivot = {0.5f, 0.0f};
+    highSpeedBg.gameObject().SetActive(false);  // shown while riding at high speed
 
     auto& speedBox = ui::Picture(speedGroup.gameObject(), "speed", ui::BoxSprite, ui::Dark, Center,
                                  {0, 0}, {210, 90});

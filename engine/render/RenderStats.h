@@ -7,9 +7,13 @@ namespace engine {
 struct RenderStats {
     int cameras = 0;    // cameras drawn, render-texture cameras included
     int objects = 0;    // mesh renderers drawn (after culling), summed over cameras
-    int drawCalls = 0;  // GPU draw calls: batches, shadows, particles, overlays, sky
-    int triangles = 0;  // triangles submitted
+    int drawCalls = 0;  // the scene's GPU draw calls: batches, shadows, particles, overlays, sky
+    int triangles = 0;  // the scene's triangles submitted
     int particles = 0;  // live particles drawn
+    // The interface drawn over the scene: one draw call per batch (texture, grey-drawing and
+    // clip changes), and its quads (two triangles each; not in `triangles`).
+    int interfaceDrawCalls = 0;
+    int interfaceQuads = 0;
 };
 
 }  // namespace engine

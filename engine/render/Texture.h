@@ -14,7 +14,9 @@
 
 namespace engine {
 
-class Texture {
+// Shared-owned (TexturePtr), so a backend's cache keyed by address can tell a picture that went
+// away, and a new one made at its address, from the one it uploaded (weak_from_this()).
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     Texture() = default;
     // A picture of width × height RGBA8 pixels, top row first.

@@ -86,6 +86,7 @@ struct Font::Impl {
     std::map<int, TTF_Font*> sizes;
     std::unordered_map<std::uint64_t, Glyph> glyphs;
     unsigned glyphGeneration = 0;
+    bool warmingDigits = false;
 
     ~Impl() {
         for (auto& [size, face] : sizes) {
@@ -175,6 +176,16 @@ const Glyph& Font::GetGlyph(char32_t codepoint, int sizePx) {
     const auto found = _impl->glyphs.find(key);
     if (found != _impl->glyphs.end()) {
         return found->second;
+    }
+    if (codepoint >= U'0' && codepoint <= U'9' && !_impl->warmingDigits) {
+        // Read-outs (speed, score, distance, timers) show new digits as they count: the first
+        // digit at a size brings all ten, so a later one costs no rasterizing or allocation.
+        _impl->warmingDigits = true;
+        for (char32_t digit = U'0'; digit <= U'9'; ++digit) {
+            (void)GetGlyph(digit, sizePx);
+        }
+        _impl->warmingDigits = false;
+        return GetGlyph(codepoint, sizePx);
     }
     Glyph glyph;
     TTF_Font* face = _impl->Face(sizePx);

@@ -40,8 +40,8 @@ constexpr float FreeRidePrizeCoinShare = 0.1f;
 constexpr float FreeRidePrizeXpShare = 0.3f;
 
 // "N0C": the letter N, the whole amount rounded, the letter C (the font draws both as icons).
-std::string CoinText(double amount) {
-    return fmt::format("N{}C", std::llround(amount));
+std::string CoinText(double amount, std::string_view prefix = {}) {
+    return fmt::format("{}N{}C", prefix, std::llround(amount));
 }
 
 void SetText(engine::Text* label, std::string text) {
@@ -308,12 +308,10 @@ void GameOverController::CountUp(float elapsed) {
     SetText(levelXpLabel,
             fmt::format("+{}C", static_cast<int>(static_cast<float>(_earnedXp) * share(0.0f))));
     SetText(scoreCoinsLabel, CoinText(static_cast<double>(_scoreCoins) * share(0.0f)));
-    SetText(distanceCoinsLabel, "+" + CoinText(static_cast<double>(_distanceCoins) * share(0.4f)));
-    SetText(nearpassCoinsLabel, "+" + CoinText(static_cast<double>(_nearpassCoins) * share(0.6f)));
-    SetText(highspeedCoinsLabel,
-            "+" + CoinText(static_cast<double>(_highspeedCoins) * share(0.8f)));
-    SetText(frontliftCoinsLabel,
-            "+" + CoinText(static_cast<double>(_frontliftCoins) * share(1.0f)));
+    SetText(distanceCoinsLabel, CoinText(static_cast<double>(_distanceCoins) * share(0.4f), "+"));
+    SetText(nearpassCoinsLabel, CoinText(static_cast<double>(_nearpassCoins) * share(0.6f), "+"));
+    SetText(highspeedCoinsLabel, CoinText(static_cast<double>(_highspeedCoins) * share(0.8f), "+"));
+    SetText(frontliftCoinsLabel, CoinText(static_cast<double>(_frontliftCoins) * share(1.0f), "+"));
     SetText(levelLabel, fmt::format("{}", DataController::PlayerLevel()));
     if (levelBar != nullptr) {
         levelBar->fillAmount = DataController::XpPercent();

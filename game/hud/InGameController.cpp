@@ -262,6 +262,7 @@ void InGameController::Refresh() {
             SetX(scoreRect, PanelShownX);
             if (multiplierBg != nullptr) {
                 multiplierBg->color = GreenColor;
+                multiplierBg->gameObject().SetActive(true);
             }
         }
         if (multiplierFg != nullptr) {
@@ -276,6 +277,7 @@ void InGameController::Refresh() {
         SetX(scoreRect, PanelHiddenX);
         if (multiplierBg != nullptr) {
             multiplierBg->color = WhiteColor;
+            multiplierBg->gameObject().SetActive(false);
         }
         _lastDisplayedMultiplier = -1;
     }
@@ -287,6 +289,7 @@ void InGameController::Refresh() {
             SetX(speedRect, PanelShownX);
             if (highSpeedBg != nullptr) {
                 highSpeedBg->color = GreenColor;
+                highSpeedBg->gameObject().SetActive(true);
             }
         }
         const int tenths = static_cast<int>(std::floor(highSpeed * 10.0f));
@@ -302,6 +305,7 @@ void InGameController::Refresh() {
         SetX(speedRect, PanelHiddenX);
         if (highSpeedBg != nullptr) {
             highSpeedBg->color = WhiteColor;
+            highSpeedBg->gameObject().SetActive(false);
         }
         _lastHighSpeedTenths = -1;
     }

@@ -219,7 +219,8 @@ std::pair<Colour, double> Dominant(const Picture& p, Region r) {
 }
 
 // The top rows over the road: in every view the sky shows there (buildings close in the sides).
-constexpr Region TopCentre{0.46, 0.0, 0.54, 0.10};
+// Only the rows above the HUD's score panel, which starts 16 px down at 720 px high.
+constexpr Region TopCentre{0.46, 0.0, 0.54, 0.02};
 // The lower half: the road under and ahead of the bike (the hood view keeps the road beside the
 // tank, so the whole width counts).
 constexpr Region LowerHalf{0.0, 0.5, 1.0, 1.0};

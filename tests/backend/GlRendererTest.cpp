@@ -4,14 +4,7 @@
 // where no display can be opened (run it under Xvfb).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "backend/null/NullRenderer.h"
 #include "backend/sdl/GlRenderer.h"
@@ -25,25 +18,11 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Texture.h"
+#include "tests/backend/GlTestContext.h"
 
 namespace {
 
 constexpr int Size = 64;
-
-// The display connection and the GL driver keep allocations of their own past
-// SDL_Quit (D-Bus, Mesa); the leak checker is paused while a GL test runs so
-// it reports only what it should. The recorder tests cover the shared logic.
-void PauseLeakChecks() {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-}
-
-void ResumeLeakChecks() {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-}
 
 engine::MeshPtr Quad() {
     // A 1 m square facing the camera (-z), uv (0,0) at its bottom left.
@@ -56,38 +35,12 @@ engine::MeshPtr Quad() {
     return mesh;
 }
 
-// Every case runs on an OpenGL 3.3 core context and on an OpenGL ES 3.0 one, so
-// the one shader source is compiled by both languages' compilers.
-enum class Profile { Core, Es };
-
-class GlRendererTest : public ::testing::TestWithParam<Profile> {
+// Every case runs on an OpenGL 3.3 core context and on an OpenGL ES 3.0 one.
+class GlRendererTest : public ::testing::TestWithParam<testsupport::GlProfile> {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            GTEST_SKIP() << "no X display (DISPLAY unset): run under Xvfb to test the GL renderer";
-        }
-        PauseLeakChecks();
-        _paused = true;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            GTEST_SKIP() << "SDL cannot open the display: " << SDL_GetError();
-        }
-        const bool es = GetParam() == Profile::Es;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        _window =
-            SDL_CreateWindow("GlRendererTest", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             Size, Size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (_window == nullptr) {
-            GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-        }
-        _context = SDL_GL_CreateContext(_window);
-        if (_context == nullptr) {
-            GTEST_SKIP() << "no OpenGL " << (es ? "ES 3.0" : "3.3 core")
-                         << " context: " << SDL_GetError();
+        if (const std::string skip = _context.Open(GetParam(), Size, Size); !skip.empty()) {
+            GTEST_SKIP() << skip;
         }
         std::string error;
         ASSERT_TRUE(renderer.Initialize(error)) << error;
@@ -99,17 +52,10 @@ protected:
     }
 
     void TearDown() override {
-        if (_context != nullptr) {
+        if (_context.IsOpen()) {
             renderer.Shutdown();
-            SDL_GL_DeleteContext(_context);
         }
-        if (_window != nullptr) {
-            SDL_DestroyWindow(_window);
-        }
-        SDL_Quit();
-        if (_paused) {
-            ResumeLeakChecks();
-        }
+        _context.Close();
     }
 
     engine::MeshRenderer& Place(glm::vec3 position, glm::vec3 scale, engine::MaterialPtr material) {
@@ -147,9 +93,7 @@ protected:
     backend::GlRenderer renderer;
 
 private:
-    SDL_Window* _window = nullptr;
-    SDL_GLContext _context = nullptr;
-    bool _paused = false;
+    testsupport::GlTestContext _context;
 };
 
 void ExpectColor(glm::vec3 actual, glm::vec3 expected, const char* where) {
@@ -325,10 +269,11 @@ TEST_P(GlRendererTest, CameraRenderTextureShowsOnAMaterial) {
     EXPECT_EQ(renderer.LastStats().cameras, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest, ::testing::Values(Profile::Core, Profile::Es),
-                         [](const ::testing::TestParamInfo<Profile>& context) {
-                             return context.param == Profile::Core ? std::string("Core33")
-                                                                   : std::string("Es30");
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest,
+                         ::testing::Values(testsupport::GlProfile::Core,
+                                           testsupport::GlProfile::Es),
+                         [](const ::testing::TestParamInfo<testsupport::GlProfile>& context) {
+                             return testsupport::GlProfileName(context.param);
                          });
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "engine/render/ParticleShape.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -308,6 +311,28 @@ TEST_F(NullRendererTest, LocalSpaceParticlesRideAlongWithTheirObject) {
         engine::Frame::Step(engine::Frame::HeadlessStepSeconds);
     }
     engine::Frame::SetRenderHook(nullptr);
+}
+
+TEST_F(NullRendererTest, EachFrameRecordsTheInterfaceDrawnOverTheScene) {
+    auto& canvas = engine::GameObject::Create("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& box = engine::GameObject::Create("Box", canvas).AddComponent<engine::Image>();
+    auto& label = engine::GameObject::Create("Label", canvas).AddComponent<engine::Text>();
+    label.text = "GO";
+    renderer.RenderFrame(1280, 720);
+    const engine::UiDrawList& drawn = renderer.LastInterface();
+    ASSERT_EQ(drawn.Drawn().size(), 2u);
+    EXPECT_EQ(drawn.Drawn()[0], &box);
+    EXPECT_EQ(drawn.Drawn()[1], &label);
+    // The plain box and the letters sample different pictures: two draws, three quads.
+    EXPECT_EQ(renderer.LastStats().interfaceDrawCalls, 2);
+    EXPECT_EQ(renderer.LastStats().interfaceQuads, 3);
+
+    // A closed screen draws nothing the next frame.
+    canvas.SetActive(false);
+    renderer.RenderFrame(1280, 720);
+    EXPECT_TRUE(renderer.LastInterface().Drawn().empty());
+    EXPECT_EQ(renderer.LastStats().interfaceDrawCalls, 0);
 }
 
 }  // namespace
