@@ -101,6 +101,8 @@ int RunCli(int argc, char** argv) {
         ->check([](const std::string& value) -> std::string {
             return ParseCameraMode(value) ? "" : "unknown camera view '" + value + "'";
         });
+    cli.add_flag("--fixed-step", options.fixedStep,
+                 "Windowed runs: step the game 1/60 s per drawn frame (scripted screenshots)");
     cli.add_option("--frame-stats", options.frameStatsPath,
                    "Write frame times and draw calls of a windowed run here (JSON)")
         ->type_name("FILE");
@@ -231,7 +233,8 @@ int RunCli(int argc, char** argv) {
         return SaveExport(options, exportFile);
     if (*saveImport)
         return SaveImport(options, importFile);
-    if (*analyticsTail) return AnalyticsTail(options, analyticsLines);
+    if (*analyticsTail)
+        return AnalyticsTail(options, analyticsLines);
     if (*ride) {
         if (rideModeOption->count() > 0)
             rideFlags.mode = rideMode;

@@ -20,6 +20,9 @@ struct GlobalOptions {
     std::vector<std::string> screenshotCameras;  // a camera view per screenshot
     std::string screenshotDir = ".";
     std::string frameStatsPath;  // frame times and draw calls as JSON at the end
+    // Windowed runs only: every drawn frame steps the game 1/60 s, whatever it took, so a
+    // scenario, its screenshots and its trace meet at the same ride times as headless.
+    bool fixedStep = false;
 };
 
 // The folder of the player's save and other per-user files.

@@ -57,6 +57,7 @@ int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
     window.seconds = flags.seconds;
     window.frames = options.frames;
     window.frameStatsPath = options.frameStatsPath;
+    window.fixedStep = options.fixedStep;
     WindowedOutcome outcome = RideInWindow(scenario, flags.trace.value_or(""), window);
     if (outcome.noDisplay)
         return Fail(ExitNoDisplay, outcome.error);
@@ -135,7 +136,7 @@ int Ride(const GlobalOptions& options, const RideFlags& flags) {
     // The sound device lives for the whole ride: the window hears OpenAL Soft unless told
     // otherwise (and goes on silent if it cannot open); headless rides are silent by default.
     std::unique_ptr<AudioSession> audio;
-    const AudioBackend audioBackend = flags.audio ? *ParseAudioBackend(*flags.audio)
+    const AudioBackend audioBackend = flags.audio        ? *ParseAudioBackend(*flags.audio)
                                       : options.headless ? AudioBackend::None
                                                          : AudioBackend::OpenAl;
     audio = AudioSession::Open(audioBackend, error);
@@ -152,8 +153,7 @@ int Ride(const GlobalOptions& options, const RideFlags& flags) {
     std::optional<RealTimePacing> pacing;
     if (audio->IsRealTime())
         pacing.emplace(scenario.seconds);
-    RideOutcome outcome =
-        RunRide(scenario, flags.trace.value_or(""), pacing ? &*pacing : nullptr);
+    RideOutcome outcome = RunRide(scenario, flags.trace.value_or(""), pacing ? &*pacing : nullptr);
     if (!outcome.ok) {
         // Faults found while setting the ride up (an unknown bike or vehicle kind) are the
         // scenario's when one was given.

@@ -23,13 +23,10 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "game/data/DataController.h"
-#include "game/run/GameController.h"
 
 namespace app {
 namespace {
 
-// Seconds the finished ride stays on screen before the window closes (no menus yet).
-constexpr float GameOverLingerSeconds = 3.0f;
 // Frames whose times are kept for the statistics: ten minutes at 60 fps, reserved up front so
 // the frame allocates nothing; later frames are counted but not kept.
 constexpr std::size_t KeptFrames = 36000;
@@ -104,15 +101,10 @@ public:
         if (!_options.seconds && _options.frames == 0 && !_options.screenshotTimes.empty() &&
             _nextShot >= _options.screenshotTimes.size())
             return std::nullopt;
-        if (game::GameController::Status == game::GameStatus::GameOver) {
-            if (!_gameOverAt)
-                _gameOverAt = rideSeconds;
-            if (rideSeconds - *_gameOverAt >= GameOverLingerSeconds)
-                return std::nullopt;
-        }
         // The first frame follows the scene's build: count it as one ordinary frame.
         const float measured = _window.MeasureFrameSeconds();
-        const float step = _framesDone == 0 ? engine::Frame::HeadlessStepSeconds : measured;
+        const float step =
+            _framesDone == 0 || _options.fixedStep ? engine::Frame::HeadlessStepSeconds : measured;
         if (_framesDone > 0 && _frameMs.size() < KeptFrames)
             _frameMs.push_back(static_cast<double>(measured) * 1000.0);
         _frameStartTicks = SDL_GetPerformanceCounter();
@@ -211,7 +203,6 @@ private:
     std::string _error;
     int _framesDone = 0;
     std::size_t _nextShot = 0;
-    std::optional<float> _gameOverAt;
     std::uint64_t _frameStartTicks = 0;
     std::vector<std::uint8_t> _pixels;
     std::vector<double> _frameMs;

@@ -26,6 +26,8 @@ struct WindowedOptions {
     int frames = 0;
     // Writes frame times and draw calls as JSON here at the end (empty: not written).
     std::string frameStatsPath;
+    // Steps the game 1/60 s per drawn frame instead of the measured frame time.
+    bool fixedStep = false;
 };
 
 struct WindowedOutcome {

@@ -38,6 +38,7 @@
 #include "game/hud/GameOverController.h"
 #include "game/hud/InGameController.h"
 #include "game/hud/PauseController.h"
+#include "game/menus/FreeRideLauncher.h"
 #include "game/online/MultiplayerUIController.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelController.h"
@@ -276,8 +277,9 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
 void RegisterRaceScenes() {
     if (!engine::SceneManager::IsRegistered(game::MainMenuSceneName)) {
         engine::SceneManager::RegisterScene(
-            std::string(game::MainMenuSceneName),
-            [](engine::Scene& scene) { scene.CreateObject("MainMenu"); });
+            std::string(game::MainMenuSceneName), [](engine::Scene& scene) {
+                scene.CreateObject("MainMenu").AddComponent<game::FreeRideLauncher>();
+            });
     }
     for (const auto& mapEntry : game::EnumTable<game::MapType>::Entries) {
         for (const auto& timeEntry : game::EnumTable<game::TimeOfDay>::Entries) {

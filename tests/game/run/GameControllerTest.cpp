@@ -24,6 +24,7 @@
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/run/RideTelemetry.h"
+#include "game/run/SceneNames.h"
 #include "game/services/CloudServicesManager.h"
 #include "tests/support/RideFixture.h"
 
@@ -614,7 +615,10 @@ TEST(RunBackground, OnlineRaceGoesOnWithinThreeSecondsAndDisconnectsAfter) {
     ASSERT_TRUE(game::PopupController::PressButton("ok"));
     EXPECT_TRUE(game::ApplicationController::ShouldForwardToRooms);
     ride.Step();
-    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "mainmenu");
+    // The menu stands in as a new free ride until the menus exist.
+    EXPECT_EQ(
+        engine::SceneManager::ActiveScene().Name(),
+        game::RaceSceneName(GameType::FreeRide, game::MapType::Village, game::TimeOfDay::Day));
 }
 
 TEST(RunBackground, OtherModesPauseWhenBroughtBack) {
@@ -677,6 +681,7 @@ TEST(RunButtons, LeavingSetsTheForwardRequestAndLoadsTheMenu) {
         ride.StepUntilInGame();
         game::InputController::pausePressed.Raise();
         EXPECT_EQ(game::MenuController::MenuState, game::MenuState::Ingame);
+        const GameController* left = &ride.Game();
         (ride.Game().*c.button)();
         EXPECT_EQ(engine::Time::timeScale(), 1.0f);
         EXPECT_EQ(game::MenuController::MenuState, game::MenuState::Playnowscreen);
@@ -686,8 +691,12 @@ TEST(RunButtons, LeavingSetsTheForwardRequestAndLoadsTheMenu) {
         EXPECT_FALSE(ApplicationController::ShouldForwardToRooms &&
                      c.flag != &ApplicationController::ShouldForwardToRooms);
         ride.Step();
-        EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "mainmenu");
-        EXPECT_EQ(GameController::Instance(), nullptr);
+        // The menu stands in as a new free ride on the same map until the menus exist.
+        EXPECT_EQ(
+            engine::SceneManager::ActiveScene().Name(),
+            game::RaceSceneName(GameType::FreeRide, game::MapType::Village, game::TimeOfDay::Day));
+        EXPECT_EQ(game::ApplicationController::CurrentGameType, GameType::FreeRide);
+        EXPECT_NE(GameController::Instance(), left);
     }
 }
 
