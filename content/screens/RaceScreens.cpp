@@ -380,10 +380,11 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     screen.levelXpLabel->DrawLetterAs(U'C', U' ');
 
     // The badges.
+    // Over the panel's top right corner, clear of the rows once turned to its 30 degrees.
     auto& stamp =
-        ui::Picture(p, "newHighScore", ui::PillSprite, ui::Red, TopRight, {-60, -60}, {220, 56});
+        ui::Picture(p, "newHighScore", ui::PillSprite, ui::Red, TopRight, {-40, -6}, {190, 46});
     stamp.rectTransform().pivot = Center;
-    Term(ui::Label(stamp.gameObject(), "label", "", 22.0f, Center, {0, 0}, {200, 48}),
+    Term(ui::Label(stamp.gameObject(), "label", "", 19.0f, Center, {0, 0}, {174, 40}),
          "results_newhighscore")
         .rectTransform()
         .pivot = Center;

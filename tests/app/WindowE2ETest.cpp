@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -356,6 +357,139 @@ TEST_F(WindowE2E, CityDayAndNightShowRoadAndSkyAndNightIsDarker) {
     ASSERT_TRUE(dayStats.is_object()) << "no frame statistics were written";
     EXPECT_LT(dayStats["particles"]["median"].get<double>(), WeatherParticles)
         << "a dry City day is full of particles";
+}
+
+// [Race screens]
+// The share of a region's pixels within `tolerance` of a colour.
+double ShareNear(const Picture& p, Region r, Colour c, double tolerance) {
+    long near = 0;
+    long total = 0;
+    for (int y = static_cast<int>(r.top * p.height); y < static_cast<int>(r.bottom * p.height);
+         ++y) {
+        for (int x = static_cast<int>(r.left * p.width); x < static_cast<int>(r.right * p.width);
+             ++x) {
+            const unsigned char* px = &p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3];
+            near += Colour{double(px[0]), double(px[1]), double(px[2])}.DistanceTo(c) <= tolerance
+                        ? 1
+                        : 0;
+            ++total;
+        }
+    }
+    return total == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(total);
+}
+
+constexpr Colour TextWhite{250, 250, 250};
+constexpr Colour ButtonYellow{255, 194, 13};
+// The dialogs' panel over the dimmed scene: (0.12, 0.13, 0.16) at 94 % over 38 % of the scene.
+constexpr Colour DialogPanel{30, 33, 40};
+constexpr Region DistancePanel{20.0 / 1280, 16.0 / 720, 250.0 / 1280, 92.0 / 720};
+constexpr Region ScreenCentre{0.4, 0.35, 0.6, 0.5};
+constexpr Region Corners{0.0, 0.55, 0.12, 0.8};
+
+// A free ride scripted to show each screen in turn, stepped 1/60 s a frame in the window so the
+// scenario's times hold: a pause and a resume by the back key, a crash into a slow car, the
+// second chance declined by a tap on its button, the results, and a tap on restart.
+TEST_F(WindowE2E, RaceScreensShowInTurnAndRestartStartsANewRun) {
+    const fs::path scenario = _dir / "screens.json";
+    {
+        std::ofstream out(scenario);
+        out << R"({
+  "mode": "freeride", "map": "Village", "time": "Day", "seed": 11, "seconds": 19,
+  "bike": {"model": "kestrel_300"}, "traffic": false,
+  "placed": [{"kind": "civet_sedan", "lane": 2, "z": 280, "speed": 30}],
+  "timeline": [
+    {"time": 0, "gas": true},
+    {"time": 4.0, "gas": true, "buttons": ["Escape"]},
+    {"time": 4.1, "gas": true},
+    {"time": 5.5, "gas": true, "buttons": ["Escape"]},
+    {"time": 5.6, "gas": true},
+    {"time": 14.0, "gas": true, "tap": "HUD/DialogCanvas/ExtraLife/dialog/panel/cancel"},
+    {"time": 17.5, "gas": true, "tap": "HUD/DialogCanvas/GameOver/container/panel/restartButton"}
+  ]
+})";
+    }
+    const fs::path shotDir = _dir / "screens";
+    const fs::path tracePath = _dir / "screens-trace.jsonl";
+    const double shots[] = {3.0, 4.6, 13.5, 17.0, 18.3};
+    const auto result = testsupport::RunLanesplit(
+        "--data-dir " + (_dir / "data").string() + " --log-level warning --fixed-step" +
+            " --screenshot-at 3,4.6,13.5,17,18.3 --screenshot-dir " + shotDir.string() +
+            " ride --camera Back --scenario " + scenario.string() + " --trace " +
+            tracePath.string(),
+        _dir.Path(), _server.Environment());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<Picture> pictures;
+    for (double at : shots) {
+        char name[64];
+        std::snprintf(name, sizeof name, "screenshot-%.2fs.png", at);
+        pictures.push_back(Picture::Load(shotDir / name));
+        ASSERT_EQ(pictures.back().width, 1280) << name;
+    }
+    const Picture& hud = pictures[0];
+    const Picture& pause = pictures[1];
+    const Picture& dialog = pictures[2];
+    const Picture& results = pictures[3];
+    const Picture& restarted = pictures[4];
+
+    // The HUD: the distance panel with its white figures over the ride; no dialog.
+    ExpectARideScene(hud, "HUD");
+    EXPECT_GT(ShareNear(hud, DistancePanel, TextWhite, 30.0), 0.03)
+        << "no figures in the distance panel";
+    EXPECT_LT(ShareNear(hud, ScreenCentre, DialogPanel, 12.0), 0.3) << "a dialog covers the ride";
+    // Each dialog: the panel in the middle with white text, the scene dimmed around it.
+    for (const auto& [picture, what] :
+         {std::pair{&pause, "pause"}, std::pair{&dialog, "second chance"},
+          std::pair{&results, "results"}}) {
+        SCOPED_TRACE(what);
+        EXPECT_GT(ShareNear(*picture, ScreenCentre, DialogPanel, 12.0), 0.4) << "no dialog panel";
+        EXPECT_LT(MeanLuminance(*picture), MeanLuminance(hud) * 0.75) << "the scene is not dimmed";
+    }
+    EXPECT_GT(ShareNear(pause, {0.4, 0.2, 0.6, 0.3}, TextWhite, 30.0), 0.02) << "no pause title";
+    // The second chance offers its yellow advert button; the results their yellow restart.
+    EXPECT_GT(ShareNear(dialog, {0.4, 0.51, 0.6, 0.58}, ButtonYellow, 40.0), 0.3)
+        << "no advert button";
+    EXPECT_GT(ShareNear(results, {0.62, 0.75, 0.77, 0.8}, ButtonYellow, 40.0), 0.3)
+        << "no restart button";
+    // After the tap on restart: the ride again, no dialog.
+    ExpectARideScene(restarted, "restarted");
+    EXPECT_LT(ShareNear(restarted, ScreenCentre, DialogPanel, 12.0), 0.3)
+        << "a dialog is still open";
+
+    // The trace agrees: paused, game over, then a new run from the start.
+    std::ifstream trace(tracePath);
+    std::string line;
+    bool paused = false, over = false, restartedRun = false;
+    while (std::getline(trace, line)) {
+        const json frame = json::parse(line);
+        const std::string status = frame["status"].get<std::string>();
+        paused = paused || status == "Paused";
+        over = over || status == "GameOver";
+        restartedRun =
+            restartedRun || (over && status == "Starting" && frame["km"].get<double>() < 0.01);
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(over);
+    EXPECT_TRUE(restartedRun) << "the restart button did not start a new run";
+}
+
+// A near pass at 10.68 s (the headless scenario's frame): its "+100" rises beside the bike.
+TEST_F(WindowE2E, NearPassNoticeFloatsOverTheRide) {
+    const fs::path scenario = LANESPLIT_SOURCE_DIR "/tests/app/scenarios/near_pass.json";
+    const fs::path shotDir = _dir / "nearpass";
+    const auto result = testsupport::RunLanesplit(
+        "--data-dir " + (_dir / "data").string() + " --log-level warning --fixed-step" +
+            " --screenshot-at 10,10.85 --screenshot-cameras Back,Back --screenshot-dir " +
+            shotDir.string() + " ride --scenario " + scenario.string(),
+        _dir.Path(), _server.Environment());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Picture before = Picture::Load(shotDir / "screenshot-10.00s.png");
+    const Picture notice = Picture::Load(shotDir / "screenshot-10.85s.png");
+    ASSERT_EQ(notice.width, 1280);
+    // Back view: the notice starts at 40 % of the width (a pass on the left), 220 units up.
+    constexpr Region Where{0.28, 0.45, 0.52, 0.72};
+    EXPECT_GT(ShareNear(notice, Where, TextWhite, 25.0),
+              ShareNear(before, Where, TextWhite, 25.0) + 0.01)
+        << "no white notice beside the motorbike";
 }
 
 // Closing the window (SDL turns SIGTERM into the same quit event) ends the ride cleanly: exit
