@@ -860,8 +860,10 @@ MotorbikeModel BuildMotorbikeModel(const game::CarData& data) {
     model.spineTarget = glm::vec3(0.0f, 0.0f, (seatRoot.z + gripRoot.z) * 0.5f) +
                         glm::vec3(0.0f, std::max(seatRoot.y, gripRoot.y) + 0.3f, 0.0f);
     model.headPivot = {0.0f, seatRoot.y + 0.6f, seatRoot.z + 0.2f};
-    // The rider's-eye camera: where the visor is, above and behind the tank.
-    model.camPivot = {0.0f, seatRoot.y + 0.42f, seatRoot.z + 0.22f};
+    // The hood camera: where the visor is, above and behind the tank (0.42 over the seat and
+    // 0.22 ahead of the hips, template metres). Body-local, so the view lifts and leans with the
+    // bars, mirrors and dashboard it shows.
+    model.camPivot = model.seat + glm::vec3(0.0f, 0.42f, 0.22f);
     return model;
 }
 

@@ -63,15 +63,15 @@ struct MotorbikeModel {
     glm::vec3 rightMirror{0.0f};    // mirrors-local; the left one mirrors it in x
     engine::MeshPtr mirrorRight;
     engine::MeshPtr mirrorLeft;
+    glm::vec3 camPivot{0.0f};  // body-local: the hood camera rides with the bars it shows
     // Body-local exhaust outlets (where the flames come out), right side first, and the pipe
     // of each, outlet-local, running forward from the outlet to the engine.
     std::vector<glm::vec3> exhaustOutlets;
     std::vector<engine::MeshPtr> exhaustPipes;
 
-    // Root-space points the camera and the rider's spine and head aim at.
+    // Root-space points the rider's spine and head aim at.
     glm::vec3 spineTarget{0.0f};
     glm::vec3 headPivot{0.0f};
-    glm::vec3 camPivot{0.0f};
 };
 
 // The look of a catalogue model; models the table does not know get a look picked from their

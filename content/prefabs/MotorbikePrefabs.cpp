@@ -185,7 +185,10 @@ engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& da
     Part("spineIK", root, model.spineTarget);
     Part("lookIK", root, {0.0f, model.headPivot.y - 0.15f, 10.0f});
     car.headPivot = &Part("headPivot", root, model.headPivot).transform();
-    car.camPivot = &Part("camPivot", root, model.camPivot).transform();
+    // On the body, not the root: a front lift swings the body (bars, mirrors, dashboard) about
+    // the rear axle and a lean rolls it, and a camera left on the root would lose them below its
+    // frame. The hood view's own roll is a counter-roll against the body's lean.
+    car.camPivot = &Part("camPivot", body, model.camPivot).transform();
     return root;
 }
 
