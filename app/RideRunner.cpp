@@ -19,6 +19,7 @@
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
 #include "content/scenes/RaceScenes.h"
+#include "content/screens/AdvertScreens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -27,6 +28,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
+#include "engine/services/AdService.h"
 #include "engine/services/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -39,6 +41,7 @@
 #include "game/run/GameController.h"
 #include "game/run/RideTelemetry.h"
 #include "game/run/SceneNames.h"
+#include "game/services/AdManager.h"
 #include "game/traffic/TrafficController.h"
 #include "game/vehicle/CarController.h"
 
@@ -407,6 +410,18 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
         SetUpCareer(s);
     if (s.mode == game::GameType::Multiplayer)
         SetUpOnline(s, model);
+
+    if (loop != nullptr) {
+        // The window shows adverts as a phone would: the consent form, full-screen adverts
+        // that the player closes, the banner. Headless rides have none: nobody watches them.
+        engine::AdServiceConfig ads = engine::AdServiceConfig::FromSettings();
+        ads.autoClose = false;
+        engine::AdService::Configure(ads);
+        content::BuildAdvertScreens();
+        auto& adObject = engine::GameObject::Create("AdManager");
+        engine::SceneManager::DontDestroyOnLoad(adObject);
+        adObject.AddComponent<game::AdManager>().Initialize();
+    }
 
     content::RegisterMotorbikePrefabs();
     if (!content::RegisterTrafficPrefabs()) {

@@ -58,6 +58,14 @@ std::optional<KeyCode> KeyOf(SDL_Scancode code) {
             return KeyCode::LeftAlt;
         case SDL_SCANCODE_RALT:
             return KeyCode::RightAlt;
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_DELETE:
+            return KeyCode::Delete;
+        case SDL_SCANCODE_HOME:
+            return KeyCode::Home;
+        case SDL_SCANCODE_END:
+            return KeyCode::End;
         default:
             return std::nullopt;
     }
@@ -173,6 +181,11 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
                 }
             }
             break;
+        case SDL_TEXTINPUT:
+            // Typed characters after the keyboard layout and any input method; only delivered
+            // while a text field asks for them (see Update).
+            Input::AddInputText(event.text.text);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (const int button = ButtonOf(event.cbutton.button); button >= 0) {
@@ -212,6 +225,17 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlInput::Update(float frameSeconds, int windowHeightPx) {
+    // Text input (and the on-screen keyboard of a phone) only while a text field is edited:
+    // desktop SDL starts with it on, which would open input-method windows during rides.
+    const bool textWanted = Input::TextInputWanted();
+    if (textWanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (textWanted) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+
     // The left stick of the first pad that is off centre; the d-pad when no stick is.
     float horizontal = 0.0f;
     for (SDL_GameController* pad : _controllers) {

@@ -1,5 +1,5 @@
-// The player's devices through SDL: keyboard, game pads (SDL's game-controller API), the
-// mouse as a touch and the accelerometer, fed into engine::Input once per frame.
+// The player's devices through SDL: keyboard, typed text, game pads (SDL's game-controller
+// API), the mouse as a touch and the accelerometer, fed into engine::Input once per frame.
 // On a desktop without an accelerometer, Q and E tilt a virtual one so the tilt controls
 // can be played.
 #pragma once
@@ -24,9 +24,10 @@ public:
     void Open();
     void Close();
 
-    // One SDL event: keys, pad buttons, the mouse and device arrivals and departures.
+    // One SDL event: keys, typed text, pad buttons, the mouse and device arrivals and departures.
     void HandleEvent(const SDL_Event& event);
-    // After the frame's events: the stick, the tilt and the touch into engine::Input.
+    // After the frame's events: the stick, the tilt and the touch into engine::Input; starts or
+    // stops SDL's text input as engine::Input::TextInputWanted() asks.
     // `frameSeconds` is the real time since the previous poll (for the desktop tilt ramp).
     void Update(float frameSeconds, int windowHeightPx);
     // Focus lost: nothing stays held.

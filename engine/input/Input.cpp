@@ -40,6 +40,12 @@ struct State {
     glm::vec3 acceleration{0.0f};
     std::array<Touch, Input::MaxTouches> touches{};
     std::size_t touchCount = 0;
+    // Typed text: fed since the last roll (pending) and rolled into this frame.
+    std::array<char, Input::MaxInputTextBytes> pendingText{};
+    std::size_t pendingTextLength = 0;
+    std::array<char, Input::MaxInputTextBytes> text{};
+    std::size_t textLength = 0;
+    bool textInputWanted = false;
 };
 
 State& S() {
@@ -130,6 +136,14 @@ const Touch& Input::GetTouch(int index) {
     return S().touches[clamped];
 }
 
+std::string_view Input::inputString() {
+    return {S().text.data(), S().textLength};
+}
+
+bool Input::TextInputWanted() {
+    return S().textInputWanted;
+}
+
 // [Section] Feeding
 
 void Input::SetKey(KeyCode key, bool held) {
@@ -173,6 +187,27 @@ void Input::SetTouches(std::span<const Touch> touches) {
     std::copy_n(touches.begin(), S().touchCount, S().touches.begin());
 }
 
+void Input::AddInputText(std::string_view utf8) {
+    State& s = S();
+    const std::size_t room = s.pendingText.size() - s.pendingTextLength;
+    std::size_t length = std::min(utf8.size(), room);
+    if (length < utf8.size()) {
+        // Never keep half a character: back up to the start of the one that did not fit.
+        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0U) == 0x80U) {
+            --length;
+        }
+        Log::Warning("input: more than {} bytes typed in one frame; {} dropped", MaxInputTextBytes,
+                     utf8.size() - length);
+    }
+    std::copy_n(utf8.data(), length,
+                s.pendingText.begin() + static_cast<std::ptrdiff_t>(s.pendingTextLength));
+    s.pendingTextLength += length;
+}
+
+void Input::SetTextInputWanted(bool wanted) {
+    S().textInputWanted = wanted;
+}
+
 void Input::ReleaseAll() {
     for (auto& key : S().keys) {
         Feed(key, false);
@@ -184,6 +219,7 @@ void Input::ReleaseAll() {
         S().axes[i].value = 0.0f;
     }
     S().touchCount = 0;
+    S().pendingTextLength = 0;
 }
 
 // [Section] Frame
@@ -195,6 +231,10 @@ void Input::BeginFrame() {
     for (auto& button : S().buttons) {
         Roll(button);
     }
+    State& s = S();
+    std::copy_n(s.pendingText.begin(), s.pendingTextLength, s.text.begin());
+    s.textLength = s.pendingTextLength;
+    s.pendingTextLength = 0;
 }
 
 void Input::InstallPollHook(std::function<void()> poll) {

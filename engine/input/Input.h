@@ -40,6 +40,11 @@ enum class KeyCode : std::uint8_t {
     Return,
     LeftAlt,
     RightAlt,
+    // Editing keys of text fields.
+    Backspace,
+    Delete,
+    Home,
+    End,
     Count
 };
 
@@ -66,6 +71,8 @@ public:
     static constexpr std::size_t MaxTouches = 10;
     // Named axes that can be fed; "Horizontal" is one of them.
     static constexpr std::size_t MaxAxes = 8;
+    // Typed text kept per frame: far more than fingers or keys produce in 1/10 s.
+    static constexpr std::size_t MaxInputTextBytes = 256;
 
     // [Section] Reading
     [[nodiscard]] static bool GetKey(KeyCode key);
@@ -84,6 +91,12 @@ public:
     [[nodiscard]] static int touchCount();
     // The touch at `index` (0..touchCount() - 1).
     [[nodiscard]] static const Touch& GetTouch(int index);
+    // UTF-8 text typed since the previous frame (what the keyboard or the on-screen keyboard
+    // produced, not key presses); rolled like the key edges, empty when nothing was typed.
+    [[nodiscard]] static std::string_view inputString();
+    // Whether a text field is being edited, so the device should deliver typed text (and show
+    // its on-screen keyboard). Text fields set it; backends read it each poll.
+    [[nodiscard]] static bool TextInputWanted();
 
     // [Section] Feeding (backends and scripted feeders)
     static void SetKey(KeyCode key, bool held);
@@ -94,6 +107,10 @@ public:
     static void SetAcceleration(glm::vec3 g);
     // Replaces this frame's touches (at most MaxTouches are kept).
     static void SetTouches(std::span<const Touch> touches);
+    // Appends typed UTF-8 text for the next frame's inputString(). Beyond MaxInputTextBytes a
+    // frame the rest is dropped (cut at a character boundary) with a warning.
+    static void AddInputText(std::string_view utf8);
+    static void SetTextInputWanted(bool wanted);
     // Every key, button, axis and touch released (focus lost, device unplugged).
     static void ReleaseAll();
 

@@ -23,13 +23,16 @@ using RenderTexturePtr = std::shared_ptr<RenderTexture>;
 
 class Camera : public Behaviour {
 public:
-    float fieldOfView = 60.0f;  // vertical, degrees
-    float nearClipPlane = 0.3f;  // metres
+    float fieldOfView = 60.0f;     // vertical, degrees
+    float nearClipPlane = 0.3f;    // metres
     float farClipPlane = 1000.0f;  // metres; distance fog ends here
-    float depth = 0.0f;  // draw order: lower first
+    float depth = 0.0f;            // draw order: lower first
     glm::vec4 clearColor{0.5f, 0.7f, 0.9f, 1.0f};
     // Null: the screen. Otherwise the picture this camera renders into.
     RenderTexturePtr targetTexture;
+    // The part of the screen drawn into, in pixels from the bottom-left corner: x, y, width,
+    // height. A zero width or height draws into the whole screen (or target texture).
+    glm::vec4 pixelRect{0.0f};
 
     // The projection for a viewport of this width / height.
     [[nodiscard]] glm::mat4 ProjectionMatrix(float aspect) const;

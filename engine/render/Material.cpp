@@ -1,9 +1,28 @@
-// Keyword, texture and float tables of a material; small, so flat lists.
+// Keyword, texture and float tables of a material; small, so flat lists. And the registry of
+// shared materials by path.
 #include "engine/render/Material.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Process.h"
 
 namespace engine {
+namespace {
+
+struct Registry {
+    std::map<std::string, MaterialPtr, std::less<>> materials;
+    std::set<std::string, std::less<>> warned;
+};
+
+Registry& Shared() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
 
 void Material::EnableKeyword(std::string_view keyword) {
     if (!IsKeywordEnabled(keyword)) {
@@ -66,5 +85,40 @@ float Material::GetFloat(std::string_view name, float fallback) const {
     }
     return fallback;
 }
+
+void Materials::Register(std::string path, MaterialPtr material) {
+    if (!material) {
+        Log::Error("render: material {} is null; not registered", path);
+        return;
+    }
+    auto& materials = Shared().materials;
+    if (materials.contains(path)) {
+        Log::Warning("render: material {} registered again; the new one replaces it", path);
+    }
+    materials[std::move(path)] = std::move(material);
+}
+
+MaterialPtr Materials::Get(std::string_view path) {
+    auto& registry = Shared();
+    const auto it = registry.materials.find(path);
+    if (it != registry.materials.end()) {
+        return it->second;
+    }
+    if (!registry.warned.contains(path)) {
+        registry.warned.emplace(path);
+        Log::Warning("render: no material at {}", path);
+    }
+    return nullptr;
+}
+
+bool Materials::Contains(std::string_view path) {
+    return Shared().materials.contains(path);
+}
+
+void Materials::ResetState() {
+    Shared() = Registry{};
+}
+
+LANESPLIT_REGISTER_RESET(Materials, &Materials::ResetState);
 
 }  // namespace engine

@@ -47,4 +47,16 @@ private:
 
 using MaterialPtr = std::shared_ptr<Material>;
 
+// Shared materials by resource path ("Materials/desaturated"): content registers them, game code
+// asks by path. Every user of a path shares the one material.
+class Materials {
+public:
+    // Registers (or, with a warning, replaces) the material at `path`; a null one is refused.
+    static void Register(std::string path, MaterialPtr material);
+    // The material at `path`, or nullptr with one warning per unknown path.
+    [[nodiscard]] static MaterialPtr Get(std::string_view path);
+    [[nodiscard]] static bool Contains(std::string_view path);
+    static void ResetState();
+};
+
 }  // namespace engine

@@ -24,6 +24,7 @@ struct ConsentService::State {
 namespace {
 
 std::unique_ptr<ConsentService> current;
+ConsentService::FormPresenter presenter;  // main thread only
 
 void Answer(ConsentService::Completion done, std::string error) {
     MainThreadDispatcher::Post([done = std::move(done), error = std::move(error)] { done(error); });
@@ -75,8 +76,13 @@ void ConsentService::Configure(const ConsentConfig& config) {
     current = std::make_unique<ConsentService>(config);
 }
 
+void ConsentService::SetFormPresenter(FormPresenter formPresenter) {
+    presenter = std::move(formPresenter);
+}
+
 void ConsentService::ResetState() {
     current.reset();
+    presenter = nullptr;
     MainThreadDispatcher::ResetState();
 }
 
@@ -101,16 +107,33 @@ void ConsentService::RequestInfoUpdate(Completion done) {
 }
 
 void ConsentService::LoadAndShowFormIfRequired(Completion done) {
-    _worker->Schedule(_state->config.latencySeconds, [state = _state, done = std::move(done)] {
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->status == ConsentStatus::Required) {
-                // Headless: the player's answer is the setting's.
-                state->status = state->config.answer;
-            }
-        }
-        Answer(done, {});
-    });
+    _worker->Schedule(
+        _state->config.latencySeconds, [state = _state, done = std::move(done)]() mutable {
+            // The form is shown on the main thread, where the presenter (if any) lives.
+            MainThreadDispatcher::Post([state, done = std::move(done)]() mutable {
+                bool required = false;
+                {
+                    std::lock_guard lock(state->mutex);
+                    required = state->status == ConsentStatus::Required;
+                }
+                if (!required || !presenter) {
+                    if (required) {
+                        // Headless: the player's answer is the setting's.
+                        std::lock_guard lock(state->mutex);
+                        state->status = state->config.answer;
+                    }
+                    done({});
+                    return;
+                }
+                presenter([state, done = std::move(done)](bool given) {
+                    {
+                        std::lock_guard lock(state->mutex);
+                        state->status = given ? ConsentStatus::Given : ConsentStatus::Refused;
+                    }
+                    done({});
+                });
+            });
+        });
 }
 
 bool ConsentService::CanRequestAds() const {

@@ -47,6 +47,12 @@ public:
     // runs on the main thread once it is dismissed.
     void LoadAndShowFormIfRequired(Completion done);
 
+    // The window shows the form as a dialog: `present` runs on the main thread when the form is
+    // due and calls its argument with the player's choice (true: given). Without one (headless
+    // runs) the setting's answer stands in for the player. Class-wide; reset with the process.
+    using FormPresenter = std::function<void(std::function<void(bool given)> answer)>;
+    static void SetFormPresenter(FormPresenter presenter);
+
     [[nodiscard]] bool CanRequestAds() const;
     [[nodiscard]] ConsentStatus Status() const;
     [[nodiscard]] int InfoUpdateCount() const;

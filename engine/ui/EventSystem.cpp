@@ -252,6 +252,9 @@ void EventSystem::ProcessNavigation() {
         direction = {1.0f, 0.0f};
     }
     if (direction != glm::vec2(0.0f) && current != nullptr) {
+        if (current->OnMove(direction)) {
+            return;
+        }
         if (Selectable* next = current->FindNeighbour(direction)) {
             _selected = &next->gameObject();
         }

@@ -37,6 +37,9 @@ public:
 
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;
+    // A navigation key (arrows, WASD) while this control is selected. True: the control used it
+    // (a slider steps, a text field being edited keeps its letters) and the focus stays.
+    virtual bool OnMove(glm::vec2 /*direction*/) { return false; }
 
     static void ResetState();
 

@@ -1,33 +1,142 @@
-// The message popup stand-in: what it shows, and its buttons pressed by tests and tools.
+// The message popup: pooled buttons, the end-of-frame show and the record kept without a screen.
 #include "game/menus/PopupController.h"
 
 #include <utility>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/services/Localization.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/audio/MenuSoundController.h"
+#include "game/menus/Localize.h"
+#include "game/run/GameColors.h"
 
 namespace game {
+namespace {
+
+void PlaySound(AudioType type) {
+    if (MenuSoundController* sound = MenuSoundController::Instance()) {
+        sound->playFromPool(type);
+    }
+}
+
+void ShowTerm(engine::Text* label, const std::string& term) {
+    if (label == nullptr) {
+        return;
+    }
+    if (auto* localize = label->gameObject().GetComponent<Localize>()) {
+        localize->target = label;
+        localize->SetTerm(term);
+    } else {
+        label->text = engine::Localization::Get(term);
+    }
+}
+
+std::string ShownTerm(const engine::Text* label) {
+    if (label == nullptr) {
+        return {};
+    }
+    if (const auto* localize = label->gameObject().GetComponent<Localize>();
+        localize != nullptr && !localize->Term().empty()) {
+        return localize->Term();
+    }
+    return label->text;
+}
+
+engine::Button* ClickableOf(const PopupButton& button) {
+    return button.buttonSprite != nullptr
+               ? button.buttonSprite->gameObject().GetComponent<engine::Button>()
+               : nullptr;
+}
+
+}  // namespace
+
+PopupController::Fallback PopupController::_fallback;
+
+// [Section] Static interface
 
 void PopupController::Display(std::string_view title, std::string_view message) {
-    _isOpen = true;
-    _title = title;
-    _message = message;
-    _buttons.clear();
+    if (PopupController* popup = Instance()) {
+        popup->DisplayHere(title, message);
+        return;
+    }
+    _fallback.isOpen = true;
+    _fallback.title = title;
+    _fallback.message = message;
+    _fallback.buttons.clear();
 }
 
 void PopupController::AddButton(std::string_view text, std::function<void()> action,
                                 PopupButtonColor color) {
-    _buttons.push_back({std::string(text), std::move(action), color});
+    if (PopupController* popup = Instance()) {
+        popup->AddButtonHere(text, std::move(action), color);
+        return;
+    }
+    _fallback.buttons.push_back({std::string(text), std::move(action), color});
 }
 
 void PopupController::Hide() {
-    _isOpen = false;
+    if (PopupController* popup = Instance()) {
+        popup->HideHere();
+        return;
+    }
+    _fallback.isOpen = false;
+}
+
+bool PopupController::IsOpen() {
+    if (PopupController* popup = Instance()) {
+        return popup->container != nullptr && popup->container->ActiveInHierarchy();
+    }
+    return _fallback.isOpen;
+}
+
+// [Section] Read by tests and tools
+
+std::string PopupController::Title() {
+    if (PopupController* popup = Instance()) {
+        return ShownTerm(popup->titleLabel);
+    }
+    return _fallback.title;
+}
+
+std::string PopupController::Message() {
+    if (PopupController* popup = Instance()) {
+        return ShownTerm(popup->messageLabel);
+    }
+    return _fallback.message;
+}
+
+std::vector<PopupButtonRecord> PopupController::Buttons() {
+    if (PopupController* popup = Instance()) {
+        std::vector<PopupButtonRecord> shown;
+        for (const PopupButton& button : popup->activeButtons) {
+            shown.push_back(button.record);
+        }
+        return shown;
+    }
+    return _fallback.buttons;
 }
 
 bool PopupController::PressButton(std::string_view text) {
-    if (!_isOpen) {
+    if (!IsOpen()) {
         return false;
     }
-    for (const PopupButtonRecord& button : _buttons) {
+    if (PopupController* popup = Instance()) {
+        for (const PopupButton& button : popup->activeButtons) {
+            engine::Button* clickable = ClickableOf(button);
+            if (button.record.text == text && clickable != nullptr &&
+                clickable->IsActiveAndEnabled() && clickable->IsInteractable()) {
+                clickable->Press();
+                return true;
+            }
+        }
+        return false;
+    }
+    for (const PopupButtonRecord& button : _fallback.buttons) {
         if (button.text == text) {
             // The action may open the popup again; it must run on its own copy.
             std::function<void()> action = button.action;
@@ -41,11 +150,157 @@ bool PopupController::PressButton(std::string_view text) {
     return false;
 }
 
+// [Section] The screen
+
+void PopupController::Awake() {
+    instance = this;
+    if (container != nullptr) {
+        container->SetActive(false);
+    }
+    for (const PopupButton& button : usableButtons) {
+        if (button.buttonObject != nullptr) {
+            button.buttonObject->SetActive(false);
+        }
+    }
+}
+
+void PopupController::OnDestroy() {
+    if (instance.Get() == this) {
+        instance.Reset();
+    }
+}
+
+void PopupController::DisplayHere(std::string_view title, std::string_view message) {
+    HideHere();
+    _titleTerm = title;
+    _messageTerm = message;
+    if (gameObject().ActiveInHierarchy()) {
+        _showing = StartRoutine(ShowAtEndOfFrame());
+    } else {
+        // No routine runs on a hidden screen; show it now rather than never.
+        ShowNow();
+    }
+}
+
+engine::Routine PopupController::ShowAtEndOfFrame() {
+    co_await engine::EndOfFrame{};
+    ShowNow();
+}
+
+void PopupController::ShowNow() {
+    _showing = {};
+    if (container != nullptr) {
+        container->SetActive(true);
+    }
+    ShowTerm(titleLabel, _titleTerm);
+    ShowTerm(messageLabel, _messageTerm);
+    TakeFocus();
+    PlaySound(AudioType::UI_POPUP);
+}
+
+void PopupController::TakeFocus() {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (events == nullptr || activeButtons.empty() ||
+        activeButtons.front().buttonSprite == nullptr) {
+        return;
+    }
+    if (!_hasFocus) {
+        _focusBefore = events->Selected();
+        _hasFocus = true;
+    }
+    events->SetSelected(&activeButtons.front().buttonSprite->gameObject());
+}
+
+void PopupController::GiveFocusBack() {
+    if (!_hasFocus) {
+        return;
+    }
+    _hasFocus = false;
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (events == nullptr) {
+        return;
+    }
+    // Only when the focus is still the popup's (or lost): a screen that took it meanwhile keeps it.
+    engine::GameObject* selected = events->Selected();
+    const bool ours =
+        selected == nullptr || (container != nullptr && selected->IsChildOf(*container));
+    if (ours) {
+        engine::GameObject* before = _focusBefore.Get();
+        events->SetSelected(before != nullptr && before->ActiveInHierarchy() ? before : nullptr);
+    }
+    _focusBefore.Reset();
+}
+
+void PopupController::AddButtonHere(std::string_view text, std::function<void()> action,
+                                    PopupButtonColor color) {
+    if (usableButtons.empty()) {
+        engine::Log::Error("popup: no free button for '{}'; the pool holds {} and all are in use",
+                           text, activeButtons.size());
+        return;
+    }
+    PopupButton button = std::move(usableButtons.front());
+    usableButtons.erase(usableButtons.begin());
+    button.record = {std::string(text), std::move(action), color};
+
+    const bool yellow = color == PopupButtonColor::Yellow;
+    if (button.buttonSprite != nullptr) {
+        const engine::SpritePtr& sprite = yellow ? yellowSprite : graySprite;
+        if (sprite) {
+            button.buttonSprite->sprite = sprite;
+        }
+    }
+    if (button.buttonLabel != nullptr) {
+        button.buttonLabel->color =
+            yellow ? GameColors::popupButtonYellow : GameColors::popupButtonGray;
+        ShowTerm(button.buttonLabel, button.record.text);
+    }
+    if (button.buttonObject != nullptr) {
+        button.buttonObject->SetActive(true);
+        button.buttonObject->SetAsLastSibling();
+    }
+    if (engine::Button* clickable = ClickableOf(button)) {
+        const engine::Ref<PopupController> self(this);
+        // The closure owns its own copy of the action: Hide unbinds it before the action runs.
+        button.clickToken = clickable->onClick.Add([self, action = button.record.action] {
+            PlaySound(AudioType::UI_CLICK);
+            if (PopupController* popup = self.Get()) {
+                popup->HideHere();
+            }
+            if (action) {
+                action();
+            }
+        });
+    }
+    activeButtons.push_back(std::move(button));
+}
+
+void PopupController::HideHere() {
+    if (!_showing.IsNull()) {
+        // A popup hidden in the frame it was displayed must not appear at the frame's end.
+        StopRoutine(_showing);
+        _showing = {};
+    }
+    if (container != nullptr) {
+        container->SetActive(false);
+    }
+    GiveFocusBack();
+    for (PopupButton& button : activeButtons) {
+        if (engine::Button* clickable = ClickableOf(button)) {
+            clickable->onClick.Remove(button.clickToken);
+        }
+        button.clickToken = {};
+        button.record = {};
+        if (button.buttonObject != nullptr) {
+            button.buttonObject->SetActive(false);
+        }
+        usableButtons.push_back(std::move(button));
+    }
+    activeButtons.clear();
+}
+
 void PopupController::ResetState() {
-    _isOpen = false;
-    _title.clear();
-    _message.clear();
-    _buttons.clear();
+    instance.Reset();
+    _fallback = Fallback{};
 }
 
 LANESPLIT_REGISTER_RESET(PopupController, &PopupController::ResetState);

@@ -1,5 +1,11 @@
-// The scene's one message popup with up to two coloured buttons. No screen yet: what it shows
-// is kept so tests (and a headless tool) can read it and press its buttons.
+// The scene's one message popup: a title, a message and up to two coloured buttons, all
+// localization terms. Display shows it at the end of the frame, so buttons added right after
+// it in the same frame appear together with it; any button closes it before running its action.
+// While open it holds the keyboard and game-pad focus on its first button and gives it back
+// when it closes. A scene without a popup screen (headless tools, bare test scenes) still gets the
+// whole static interface: what would be shown is kept, and PressButton presses it.
+//
+// Index: [Section] Scene fields · Static interface · Read by tests and tools
 #pragma once
 
 #include <functional>
@@ -7,39 +13,104 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Sprite.h"
 #include "game/run/Enums.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
 
 namespace game {
 
+// What an added button carries: its term, its action (may be empty) and its colour.
 struct PopupButtonRecord {
     std::string text;  // localization term
     std::function<void()> action;
     PopupButtonColor color = PopupButtonColor::Gray;
 };
 
-class PopupController {
+// One pooled button of the popup screen.
+struct PopupButton {
+    engine::GameObject* buttonObject = nullptr;  // shown while in use
+    engine::Image* buttonSprite = nullptr;       // its background, carrying the engine::Button
+    engine::Text* buttonLabel = nullptr;
+    // While in use: what it was added with and its click binding.
+    PopupButtonRecord record;
+    engine::EventToken clickToken;
+};
+
+class PopupController : public engine::Behaviour {
 public:
-    // Opens the popup with a title and a message (localization terms) and no buttons yet.
+    [[nodiscard]] static PopupController* Instance() { return instance.Get(); }
+    static inline engine::Ref<PopupController> instance;
+
+    // [Section] Scene fields (set by the screen's builder)
+    engine::Text* titleLabel = nullptr;
+    engine::Text* messageLabel = nullptr;
+    engine::GameObject* container = nullptr;
+    engine::SpritePtr yellowSprite;
+    engine::SpritePtr graySprite;
+    // The hidden buttons, as many as the most any popup adds (two).
+    std::vector<PopupButton> usableButtons;
+    // The buttons in use, in the order added (and shown).
+    std::vector<PopupButton> activeButtons;
+
+    // [Section] Static interface
+    // Hides any popup, then at the end of this frame shows this one.
     static void Display(std::string_view title, std::string_view message);
+    // The next button, after those added before; its click plays the click sound, closes the
+    // popup, then runs `action` when there is one.
     static void AddButton(std::string_view text, std::function<void()> action,
                           PopupButtonColor color);
     static void Hide();
-    static bool IsOpen() { return _isOpen; }
+    [[nodiscard]] static bool IsOpen();
 
-    static const std::string& Title() { return _title; }
-    static const std::string& Message() { return _message; }
-    static const std::vector<PopupButtonRecord>& Buttons() { return _buttons; }
-    // Presses the button with this text: the popup closes, then the button's action runs.
-    // False when the popup is closed or has no such button.
+    // [Section] Read by tests and tools
+    // The terms shown (the labels' texts when they carry no term).
+    [[nodiscard]] static std::string Title();
+    [[nodiscard]] static std::string Message();
+    [[nodiscard]] static std::vector<PopupButtonRecord> Buttons();
+    // Presses the shown button with this term as a click would. False when the popup is closed
+    // or has no such button.
     static bool PressButton(std::string_view text);
 
     static void ResetState();
 
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
-    static inline bool _isOpen = false;
-    static inline std::string _title;
-    static inline std::string _message;
-    static inline std::vector<PopupButtonRecord> _buttons;
+    void DisplayHere(std::string_view title, std::string_view message);
+    void AddButtonHere(std::string_view text, std::function<void()> action, PopupButtonColor color);
+    void HideHere();
+    engine::Routine ShowAtEndOfFrame();
+    void ShowNow();
+
+    void TakeFocus();
+    void GiveFocusBack();
+
+    std::string _titleTerm;
+    std::string _messageTerm;
+    engine::RoutineHandle _showing;
+    // What had the keyboard and game-pad focus before the popup took it.
+    engine::Ref<engine::GameObject> _focusBefore;
+    bool _hasFocus = false;
+
+    // The record kept when the scene has no popup screen.
+    struct Fallback {
+        bool isOpen = false;
+        std::string title;
+        std::string message;
+        std::vector<PopupButtonRecord> buttons;
+    };
+    static Fallback _fallback;
 };
 
 }  // namespace game

@@ -53,6 +53,10 @@ constexpr const char* WindowSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0:abor
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// A fresh data folder would open the advert consent form over the ride; these runs answer it
+// by the setting, as headless runs do.
+const std::string NoConsentForm = " --set consent.answer=not_required";
+
 // [X server]
 // An Xvfb of our own on a free display number, stopped when the test ends.
 class XServer {
@@ -251,8 +255,9 @@ protected:
         const fs::path shotDir = _dir / (map + time);
         const fs::path statsPath = _dir / (map + time + "-stats.json");
         const auto result = testsupport::RunLanesplit(
-            "--data-dir " + (_dir / "data").string() + " --log-level warning" +
-                " --screenshot-at " + at + " --screenshot-cameras " + cameras +
+            // A fixed step makes the bot's ride the same on a busy machine as on an idle one.
+            "--data-dir " + (_dir / "data").string() + " --log-level warning --fixed-step" +
+                NoConsentForm + " --screenshot-at " + at + " --screenshot-cameras " + cameras +
                 " --screenshot-dir " + shotDir.string() + " --frame-stats " + statsPath.string() +
                 " ride --bot --seed 7 --map " + map + " --time " + time,
             _dir.Path(), _server.Environment());
@@ -413,8 +418,10 @@ TEST_F(WindowE2E, RaceScreensShowInTurnAndRestartStartsANewRun) {
     const double shots[] = {3.0, 4.6, 13.5, 17.0, 18.3};
     const auto result = testsupport::RunLanesplit(
         "--data-dir " + (_dir / "data").string() + " --log-level warning --fixed-step" +
-            " --screenshot-at 3,4.6,13.5,17,18.3 --screenshot-dir " + shotDir.string() +
-            " ride --camera Back --scenario " + scenario.string() + " --trace " +
+            NoConsentForm +
+            // No advert fills: the game-over interstitial would cover the results.
+            " --set ads.fill_rate=0" + " --screenshot-at 3,4.6,13.5,17,18.3 --screenshot-dir " +
+            shotDir.string() + " ride --camera Back --scenario " + scenario.string() + " --trace " +
             tracePath.string(),
         _dir.Path(), _server.Environment());
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -478,6 +485,7 @@ TEST_F(WindowE2E, NearPassNoticeFloatsOverTheRide) {
     const fs::path shotDir = _dir / "nearpass";
     const auto result = testsupport::RunLanesplit(
         "--data-dir " + (_dir / "data").string() + " --log-level warning --fixed-step" +
+            NoConsentForm +
             " --screenshot-at 10,10.85 --screenshot-cameras Back,Back --screenshot-dir " +
             shotDir.string() + " ride --scenario " + scenario.string(),
         _dir.Path(), _server.Environment());

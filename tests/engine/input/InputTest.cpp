@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 
 #include <array>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,40 @@ TEST(InputTest, ProcessResetReleasesEverything) {
     EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+}
+
+TEST(InputTest, TypedTextLastsExactlyOneFrame) {
+    Input::AddInputText("Zo");
+    Input::AddInputText("\xC3\xAB");
+    EXPECT_EQ(Input::inputString(), "");  // not before the frame rolls it in
+    Input::BeginFrame();
+    EXPECT_EQ(Input::inputString(), "Zo\xC3\xAB");
+    Input::BeginFrame();
+    EXPECT_EQ(Input::inputString(), "");
+    // Focus lost: what was typed but not yet read is dropped.
+    Input::AddInputText("x");
+    Input::ReleaseAll();
+    Input::BeginFrame();
+    EXPECT_EQ(Input::inputString(), "");
+}
+
+TEST(InputTest, TooMuchTextInAFrameIsCutAtACharacterBoundary) {
+    LogCapture capture;
+    const std::string filler(Input::MaxInputTextBytes - 1, 'a');
+    Input::AddInputText(filler);
+    Input::AddInputText("\xE2\x82\xAC");  // a three-byte euro sign with room for one byte
+    Input::BeginFrame();
+    EXPECT_EQ(Input::inputString(), filler);
+    EXPECT_TRUE(capture.Contains("dropped"));
+}
+
+TEST(InputTest, TextInputWishIsKeptUntilReset) {
+    EXPECT_FALSE(Input::TextInputWanted());
+    Input::SetTextInputWanted(true);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::TextInputWanted());
+    Input::ResetState();
+    EXPECT_FALSE(Input::TextInputWanted());
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// The number stepper of the settings screens: a value between a least and a greatest, changed
+// by whole steps with a plus and a minus button, shown with an optional unit on a second line.
+// Every refresh raises eventListener with the value.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class Numerator : public engine::Behaviour {
+public:
+    // [Section] Scene fields
+    float value = 0.0f;
+    float minValue = 0.0f;
+    float maxValue = 10.0f;
+    float step = 1.0f;
+    std::string unitLabel;  // empty: no unit line
+    engine::Text* label = nullptr;
+    engine::Button* buttonPlus = nullptr;
+    engine::Button* buttonMinus = nullptr;
+
+    engine::Event<float> eventListener;
+
+    // One step up, capped at maxValue / one step down, floored at minValue; both refresh.
+    void Increase();
+    void Decrease();
+    // Shows the value, enables the buttons that can still move it and raises the event.
+    void Refresh();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::EventToken _plusToken;
+    engine::EventToken _minusToken;
+};
+
+}  // namespace game

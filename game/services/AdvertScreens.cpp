@@ -1,0 +1,140 @@
+// The advertising's screens follow the stand-in service's state.
+#include "game/services/AdvertScreens.h"
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/services/AdService.h"
+#include "engine/services/ConsentService.h"
+#include "engine/services/Localization.h"
+#include "engine/services/PlatformFacts.h"
+#include "engine/storage/SaveDatabase.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+namespace {
+
+// The player's consent answer, in the plain store.
+constexpr std::string_view ConsentAnswerKey = "adConsentAnswer";
+constexpr int ConsentUnanswered = 0;
+constexpr int ConsentGiven = 1;
+constexpr int ConsentRefused = 2;
+
+// Density-independent units are 1/160 inch.
+constexpr float DpPerInch = 160.0f;
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object != nullptr && object->ActiveSelf() != shown) {
+        object->SetActive(shown);
+    }
+}
+
+}  // namespace
+
+void AdvertScreens::Awake() {
+    Show(consentDialog, false);
+    Show(overlay, false);
+    if (banner != nullptr) {
+        Show(&banner->gameObject(), false);
+    }
+    engine::ConsentService::SetFormPresenter([this](std::function<void(bool)> answer) {
+        // Asked once per installation: a later start answers with the player's first choice.
+        const int saved = engine::Prefs::Plain().GetInt(ConsentAnswerKey, ConsentUnanswered);
+        if (saved != ConsentUnanswered) {
+            answer(saved == ConsentGiven);
+            return;
+        }
+        _consentAnswer = std::move(answer);
+        Show(consentDialog, true);
+    });
+}
+
+void AdvertScreens::OnDestroy() {
+    engine::ConsentService::SetFormPresenter(nullptr);
+}
+
+void AdvertScreens::AcceptConsent() {
+    Answer(true);
+}
+
+void AdvertScreens::RefuseConsent() {
+    Answer(false);
+}
+
+void AdvertScreens::Answer(bool given) {
+    Show(consentDialog, false);
+    if (!_consentAnswer) {
+        return;
+    }
+    if (!engine::Prefs::Plain().SetInt(ConsentAnswerKey, given ? ConsentGiven : ConsentRefused)) {
+        engine::Log::Warning("ads: the consent answer could not be saved; the form will ask again");
+    }
+    if (auto answer = std::move(_consentAnswer)) {
+        _consentAnswer = nullptr;
+        answer(given);
+    }
+}
+
+void AdvertScreens::CloseAdvert() {
+    engine::AdService::Current().Close();
+}
+
+bool AdvertScreens::IsConsentDialogOpen() const {
+    return consentDialog != nullptr && consentDialog->ActiveSelf();
+}
+
+bool AdvertScreens::IsOverlayShown() const {
+    return overlay != nullptr && overlay->ActiveSelf();
+}
+
+bool AdvertScreens::IsBannerShown() const {
+    return banner != nullptr && banner->gameObject().ActiveSelf();
+}
+
+void AdvertScreens::Update() {
+    const engine::AdService& ads = engine::AdService::Current();
+    const auto& showing = ads.Showing();
+    Show(overlay, showing.has_value());
+    if (showing) {
+        const int seconds = static_cast<int>(std::ceil(std::max(0.0f, showing->secondsLeft)));
+        if (seconds != _shownSeconds && countdownLabel != nullptr) {
+            _shownSeconds = seconds;
+            // A rewarded advert pays once its countdown has run out; the close button is
+            // there all along.
+            countdownLabel->text = seconds > 0 ? fmt::format("{}", seconds)
+                                               : engine::Localization::Get("ad_reward_earned");
+        }
+        if (overlayTitle != nullptr) {
+            overlayTitle->text = engine::Localization::Get(
+                showing->kind == engine::AdKind::Rewarded ? "ad_rewarded" : "ad_interstitial");
+        }
+    } else {
+        _shownSeconds = -1;
+    }
+
+    if (banner != nullptr) {
+        const auto state = ads.Banner();
+        const bool shown = state.has_value() && state->visible;
+        Show(&banner->gameObject(), shown);
+        if (shown) {
+            const float pxPerDp = std::max(1.0f, engine::PlatformFacts::Current().Dpi) / DpPerInch;
+            const float scale = engine::Canvas::ScaleFactor();
+            banner->sizeDelta = {static_cast<float>(state->widthDp) * pxPerDp / scale,
+                                 BannerHeightDp * pxPerDp / scale};
+            const float anchorX = state->position == engine::BannerPosition::BottomLeft    ? 0.0f
+                                  : state->position == engine::BannerPosition::BottomRight ? 1.0f
+                                                                                           : 0.5f;
+            banner->anchorMin = banner->anchorMax = {anchorX, 0.0f};
+            banner->pivot = {anchorX, 0.0f};
+            banner->anchoredPosition = {0.0f, 0.0f};
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+// What the player sees of the advertising: the consent form as a dialog, a full-screen advert
+// with its countdown and close button while one is shown, and the banner along the bottom
+// while the game wants it. It installs itself as the consent form's presenter and reads the
+// advertising service every frame; it lives across scene loads.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class AdvertScreens : public engine::Behaviour {
+public:
+    // Banner height in density-independent units, as the adaptive banners of phones are.
+    static constexpr float BannerHeightDp = 50.0f;
+
+    // [Section] Scene fields
+    engine::GameObject* consentDialog = nullptr;
+    engine::GameObject* overlay = nullptr;
+    engine::Text* countdownLabel = nullptr;
+    engine::Text* overlayTitle = nullptr;
+    engine::GameObject* closeButton = nullptr;
+    engine::RectTransform* banner = nullptr;
+
+    // The consent dialog's buttons.
+    void AcceptConsent();
+    void RefuseConsent();
+    // The overlay's close button: closes the advert (a rewarded one closed early pays nothing).
+    void CloseAdvert();
+
+    [[nodiscard]] bool IsConsentDialogOpen() const;
+    [[nodiscard]] bool IsOverlayShown() const;
+    [[nodiscard]] bool IsBannerShown() const;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Answer(bool given);
+
+    std::function<void(bool)> _consentAnswer;
+    int _shownSeconds = -1;
+};
+
+}  // namespace game
