@@ -20,6 +20,7 @@
 #include "content/prefabs/TrafficPrefabs.h"
 #include "content/scenes/Lighting.h"
 #include "content/scenes/RaceControls.h"
+#include "content/screens/PopupScreen.h"
 #include "content/screens/RaceScreens.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
@@ -259,6 +260,7 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
 
     engine::GameObject& hud = scene.CreateObject("HUD");
     const RaceScreens screens = BuildRaceScreens(hud);
+    ui::BuildPopupScreen(hud);
     run.extraLifeUIController = screens.extraLife;
     run.racingUIController =
         &AddDisabled<game::RacingUIController>(engine::GameObject::Create("RaceHUD", hud));

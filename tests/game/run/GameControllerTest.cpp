@@ -549,6 +549,7 @@ TEST(RunPause, RestartWhilePausedAsksFirst) {
     auto token = GameController::gameRestarted.Add([&] { ++restarted; });
     game::InputController::pausePressed.Raise();
     game::InputController::restartPressed.Raise();
+    ride.Step();  // the popup shows at the end of the drawn frame
     ASSERT_TRUE(game::PopupController::IsOpen());
     EXPECT_EQ(game::PopupController::Title(), "pleaseconfirm");
     EXPECT_EQ(game::PopupController::Message(), "areyousuretorestart");
@@ -557,6 +558,7 @@ TEST(RunPause, RestartWhilePausedAsksFirst) {
     EXPECT_EQ(GameController::Status, GameStatus::Paused);
 
     game::InputController::restartPressed.Raise();
+    ride.Step();
     GameController::SelfScore = 500.0f;
     EXPECT_TRUE(game::PopupController::PressButton("yes"));
     EXPECT_EQ(restarted, 1);
@@ -609,6 +611,7 @@ TEST(RunBackground, OnlineRaceGoesOnWithinThreeSecondsAndDisconnectsAfter) {
     ride.Game().OnApplicationPause(false);
     EXPECT_EQ(GameController::Status, GameStatus::GameOver);
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    ride.Step();  // the popup shows at the end of the drawn frame
     ASSERT_TRUE(game::PopupController::IsOpen());
     EXPECT_EQ(game::PopupController::Title(), "connectionlost");
     EXPECT_EQ(game::PopupController::Message(), "youaredisconnected");
