@@ -87,7 +87,10 @@ public:
         // The interface lays out for the drawable's pixels (resizes, high-DPI) before this
         // frame's touches are routed, so what is touched is what is drawn.
         engine::Canvas::SetScreenSize(_window.DrawableWidth(), _window.DrawableHeight());
-        _input.Update(engine::Time::unscaledDeltaTime(), _window.WindowHeight());
+        const int windowHeight = std::max(1, _window.WindowHeight());
+        _input.Update(
+            engine::Time::unscaledDeltaTime(), windowHeight,
+            static_cast<float>(_window.DrawableHeight()) / static_cast<float>(windowHeight));
     }
 
     std::optional<float> NextFrame() override {

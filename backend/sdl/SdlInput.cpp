@@ -224,7 +224,7 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlInput::Update(float frameSeconds, int windowHeightPx) {
+void SdlInput::Update(float frameSeconds, int windowHeightPoints, float pixelsPerPoint) {
     // Text input (and the on-screen keyboard of a phone) only while a text field is edited:
     // desktop SDL starts with it on, which would open input-method windows during rides.
     const bool textWanted = Input::TextInputWanted();
@@ -273,9 +273,10 @@ void SdlInput::Update(float frameSeconds, int windowHeightPx) {
         Input::SetAcceleration({_desktopTiltG, 0.0f, -1.0f});
     }
 
-    // The mouse as finger 0, in pixels from the bottom left.
-    const glm::vec2 position{_mousePosition.x,
-                             static_cast<float>(windowHeightPx) - _mousePosition.y};
+    // The mouse as finger 0, in drawable pixels from the bottom left.
+    const glm::vec2 position =
+        glm::vec2(_mousePosition.x, static_cast<float>(windowHeightPoints) - _mousePosition.y) *
+        pixelsPerPoint;
     if (_mouseDown || _touchEnded) {
         engine::Touch touch;
         touch.fingerId = 0;

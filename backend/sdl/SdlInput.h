@@ -29,7 +29,10 @@ public:
     // After the frame's events: the stick, the tilt and the touch into engine::Input; starts or
     // stops SDL's text input as engine::Input::TextInputWanted() asks.
     // `frameSeconds` is the real time since the previous poll (for the desktop tilt ramp).
-    void Update(float frameSeconds, int windowHeightPx);
+    // SDL gives the mouse in window points; `pixelsPerPoint` (drawable pixels over window
+    // points, 2 on a high-density screen) turns it into the drawable's pixels, which the
+    // interface lays out in.
+    void Update(float frameSeconds, int windowHeightPoints, float pixelsPerPoint = 1.0f);
     // Focus lost: nothing stays held.
     void ReleaseAll();
 
