@@ -91,18 +91,19 @@ double Median(std::vector<double>& values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The bot riding a free ride with full traffic.
-void BM_RideFrame(benchmark::State& state) {
-    BenchRide ride(true, 1);
+// Times `frame` (one stepped frame and whatever else a variant adds) over the benchmark's
+// iterations after a warm-up, with the median and the allocations per frame.
+template <typename Frame>
+void MeasureRide(benchmark::State& state, Frame&& frame) {
     for (int i = 0; i < WarmUpFrames; ++i)
-        BenchRide::Step();
+        frame();
     std::vector<double> micros;
     micros.reserve(1 << 16);
     std::uint64_t frames = 0;
     const std::uint64_t allocationsBefore = benchsupport::AllocationCount();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        BenchRide::Step();
+        frame();
         const auto end = std::chrono::steady_clock::now();
         if (micros.size() < micros.capacity()) {
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
@@ -117,6 +118,12 @@ void BM_RideFrame(benchmark::State& state) {
     state.counters["median_us"] = Median(micros);
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+
+// The bot riding a free ride with full traffic.
+void BM_RideFrame(benchmark::State& state) {
+    BenchRide ride(true, 1);
+    MeasureRide(state, [] { BenchRide::Step(); });
     if (game::TrafficController* spawner = game::TrafficController::Instance()) {
         state.counters["active_vehicles"] = static_cast<double>(spawner->activeAI.size());
     }
@@ -130,28 +137,10 @@ BENCHMARK(BM_RideFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 void BM_RideFrameWithInterface(benchmark::State& state) {
     BenchRide ride(true, 1);
     engine::UiDrawList interface;
-    for (int i = 0; i < WarmUpFrames; ++i) {
+    MeasureRide(state, [&] {
         BenchRide::Step();
         interface.Build(1280, 720);
-    }
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    std::uint64_t frames = 0;
-    const std::uint64_t allocationsBefore = benchsupport::AllocationCount();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        BenchRide::Step();
-        interface.Build(1280, 720);
-        const auto end = std::chrono::steady_clock::now();
-        if (micros.size() < micros.capacity()) {
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
-        ++frames;
-    }
-    const std::uint64_t allocations = benchsupport::AllocationCount() - allocationsBefore;
-    state.counters["median_us"] = Median(micros);
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    });
     state.counters["ui_batches"] = static_cast<double>(interface.Batches().size());
     state.counters["ui_quads"] = static_cast<double>(interface.Indices().size() / 6);
 }

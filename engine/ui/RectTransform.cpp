@@ -103,14 +103,18 @@ glm::vec2 RectTransform::LocalPosition() const {
     return PivotInParent(parentSize, parentPivot);
 }
 
+glm::mat3 RectTransform::PlacementIn(glm::vec2 parentSize, glm::vec2 parentPivot) const {
+    return Translation(PivotInParent(parentSize, parentPivot)) *
+           RotationScale(gameObject().transform());
+}
+
 glm::mat3 RectTransform::LocalToCanvas() const {
     const RectTransform* parent = ParentRect();
     // A root rectangle hangs on the canvas with its parent pivot at the bottom left.
     const glm::mat3 parentMatrix = parent != nullptr ? parent->LocalToCanvas() : glm::mat3(1.0f);
     const glm::vec2 parentSize = parent != nullptr ? parent->Size() : Canvas::CanvasSize();
     const glm::vec2 parentPivot = parent != nullptr ? parent->pivot : glm::vec2(0.0f);
-    return parentMatrix * Translation(PivotInParent(parentSize, parentPivot)) *
-           RotationScale(gameObject().transform());
+    return parentMatrix * PlacementIn(parentSize, parentPivot);
 }
 
 glm::vec2 RectTransform::LocalToCanvasPoint(glm::vec2 local) const {
@@ -121,18 +125,20 @@ glm::vec2 RectTransform::CanvasToLocalPoint(glm::vec2 canvasPoint) const {
     return glm::vec2(glm::inverse(LocalToCanvas()) * glm::vec3(canvasPoint, 1.0f));
 }
 
-UiRect RectTransform::CanvasBounds() const {
-    const glm::mat3 m = LocalToCanvas();
-    const UiRect r = Rect();
+UiRect TransformedBounds(const glm::mat3& transform, const UiRect& rect) {
     glm::vec2 low(INFINITY);
     glm::vec2 high(-INFINITY);
-    for (const glm::vec2 corner :
-         {r.Min(), glm::vec2(r.x + r.width, r.y), r.Max(), glm::vec2(r.x, r.y + r.height)}) {
-        const glm::vec2 p(m * glm::vec3(corner, 1.0f));
+    for (const glm::vec2 corner : {rect.Min(), glm::vec2(rect.x + rect.width, rect.y), rect.Max(),
+                                   glm::vec2(rect.x, rect.y + rect.height)}) {
+        const glm::vec2 p(transform * glm::vec3(corner, 1.0f));
         low = glm::min(low, p);
         high = glm::max(high, p);
     }
     return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+UiRect RectTransform::CanvasBounds() const {
+    return TransformedBounds(LocalToCanvas(), Rect());
 }
 
 Canvas* RectTransform::OwningCanvas() const {

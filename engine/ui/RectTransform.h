@@ -50,6 +50,9 @@ struct UiParts {
     bool cacheable = true;  // more components than fit: searched every time
 };
 
+// The axis-aligned bounds of `rect` carried through `transform`.
+[[nodiscard]] UiRect TransformedBounds(const glm::mat3& transform, const UiRect& rect);
+
 class RectTransform : public Component {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
@@ -90,6 +93,9 @@ public:
     [[nodiscard]] glm::vec2 CanvasToLocalPoint(glm::vec2 canvasPoint) const;
     // The rectangle's corners in canvas space, axis-aligned bounds (rotation widens them).
     [[nodiscard]] UiRect CanvasBounds() const;
+    // Own pivot-relative space to the parent's, for a parent of this size and pivot: the anchors'
+    // placement, then the object's rotation about z and scale about the pivot.
+    [[nodiscard]] glm::mat3 PlacementIn(glm::vec2 parentSize, glm::vec2 parentPivot) const;
     // The canvas this element draws on, or nullptr when it has none above it.
     [[nodiscard]] class Canvas* OwningCanvas() const;
 

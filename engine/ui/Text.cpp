@@ -6,48 +6,10 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine {
 namespace {
-
-// Decodes one UTF-8 sequence at `i` (advanced past it); a malformed byte reads as U+FFFD.
-char32_t Decode(std::string_view s, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-    } else {
-        ++i;
-        return U'\uFFFD';
-    }
-    if (i + static_cast<std::size_t>(extra) >= s.size()) {
-        i = s.size();
-        return U'\uFFFD';
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char next = byte(i + static_cast<std::size_t>(k));
-        if ((next & 0xC0) != 0x80) {
-            i += static_cast<std::size_t>(k);
-            return U'\uFFFD';
-        }
-        cp = (cp << 6U) | (next & 0x3FU);
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    return cp;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -128,7 +90,7 @@ void ParseChars(std::string_view s, bool rich, std::vector<Char>& out,
                 continue;
             }
         }
-        char32_t cp = Decode(s, i);
+        char32_t cp = utf8::Decode(s, i);
         bool hidden = false;
         for (int k = 0; k < substituteCount; ++k) {
             if (substitutes[k].letter == cp) {
@@ -175,22 +137,7 @@ std::string Text::PlainText() const {
     ParseChars(text, richText, chars, _substitutes, _substituteCount);
     std::string out;
     for (const Char& c : chars) {
-        char32_t cp = c.cp;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6U)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3FU)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12U)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6U) & 0x3FU)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3FU)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18U)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12U) & 0x3FU)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6U) & 0x3FU)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3FU)));
-        }
+        utf8::Append(out, c.cp);
     }
     return out;
 }

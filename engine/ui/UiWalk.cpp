@@ -13,36 +13,6 @@
 namespace engine {
 namespace {
 
-glm::mat3 Placement(const RectTransform& rect, glm::vec2 parentSize, glm::vec2 parentPivot) {
-    const glm::vec2 parentMin = -parentPivot * parentSize;
-    const glm::vec2 anchorLow = parentMin + rect.anchorMin * parentSize;
-    const glm::vec2 anchorHigh = parentMin + rect.anchorMax * parentSize;
-    const glm::vec2 at = anchorLow + (anchorHigh - anchorLow) * rect.pivot + rect.anchoredPosition;
-    const Transform& transform = rect.gameObject().transform();
-    const glm::vec3 scale = transform.LocalScale();
-    const glm::vec3 axisX = transform.LocalRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
-    const float angle = std::atan2(axisX.y, axisX.x);
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    glm::mat3 m(1.0f);
-    m[0] = glm::vec3(c * scale.x, s * scale.x, 0.0f);
-    m[1] = glm::vec3(-s * scale.y, c * scale.y, 0.0f);
-    m[2] = glm::vec3(at, 1.0f);
-    return m;
-}
-
-UiRect Bounds(const glm::mat3& toCanvas, const UiRect& r) {
-    glm::vec2 low(1e30f);
-    glm::vec2 high(-1e30f);
-    for (const glm::vec2 corner :
-         {r.Min(), glm::vec2(r.x + r.width, r.y), r.Max(), glm::vec2(r.x, r.y + r.height)}) {
-        const glm::vec2 p(toCanvas * glm::vec3(corner, 1.0f));
-        low = glm::min(low, p);
-        high = glm::max(high, p);
-    }
-    return {low.x, low.y, high.x - low.x, high.y - low.y};
-}
-
 UiRect Intersect(const UiRect& a, const UiRect& b) {
     const glm::vec2 low = glm::max(a.Min(), b.Min());
     const glm::vec2 high = glm::max(low, glm::min(a.Max(), b.Max()));
@@ -97,14 +67,14 @@ void Visit(GameObject& object, RectTransform* rect, const UiNode& parent, glm::v
     UiNode node = parent;
     node.rect = rect;
     if (isRoot && rect->ParentRect() == nullptr) {
-        node.toCanvas = Placement(*rect, Canvas::CanvasSize(), glm::vec2(0.0f));
+        node.toCanvas = rect->PlacementIn(Canvas::CanvasSize(), glm::vec2(0.0f));
         node.size = Canvas::CanvasSize() * (rect->anchorMax - rect->anchorMin) + rect->sizeDelta;
     } else if (isRoot) {
         // A nested canvas drawn on its own turn: place it through its parents.
         node.toCanvas = rect->LocalToCanvas();
         node.size = rect->Size();
     } else {
-        node.toCanvas = parent.toCanvas * Placement(*rect, parent.size, parentPivot);
+        node.toCanvas = parent.toCanvas * rect->PlacementIn(parent.size, parentPivot);
         node.size = parent.size * (rect->anchorMax - rect->anchorMin) + rect->sizeDelta;
     }
     const UiParts& parts = rect->Parts();
@@ -114,7 +84,7 @@ void Visit(GameObject& object, RectTransform* rect, const UiNode& parent, glm::v
         node.blocksRaycasts = node.blocksRaycasts && parts.group->blocksRaycasts;
     }
     if (parts.mask != nullptr) {
-        const UiRect bounds = Bounds(
+        const UiRect bounds = TransformedBounds(
             node.toCanvas,
             {-rect->pivot.x * node.size.x, -rect->pivot.y * node.size.y, node.size.x, node.size.y});
         node.clip = node.clipped ? Intersect(node.clip, bounds) : bounds;
