@@ -255,6 +255,7 @@ game::PauseController& BuildPause(GameObject& canvas) {
                              BottomCenter, {0, 80}, {300, 64}, 30.0f);
     resume.background->rectTransform().pivot = {0.5f, 0.0f};
     OnClick(resume, &game::InputController::resumeClicked);
+    pause.resumeButton = &resume.background->gameObject();
     const struct {
         const char* name;
         const char* term;

@@ -5,6 +5,7 @@
 #include "engine/services/Localization.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/hud/DialogFocus.h"
 #include "game/services/AdManager.h"
 #include "game/services/CloudServicesManager.h"
 
@@ -64,6 +65,7 @@ void ExtraLifeUIController::Display(bool skipRace) {
     if (dialog != nullptr) {
         dialog->SetActive(true);
     }
+    FocusDialogButton(byAdvert ? skipWithAdButton : skipWithTicketButton);
     _timerDuration = OfferSeconds;
     _timerLeft = OfferSeconds;
     SetEnabled(true);
@@ -129,6 +131,7 @@ void ExtraLifeUIController::ButtonCancelClicked() {
 void ExtraLifeUIController::HideDialog() {
     engine::Time::SetTimeScale(1.0f);
     SetEnabled(false);
+    ReleaseDialogFocus(dialog);
     if (dialog != nullptr) {
         dialog->SetActive(false);
     }

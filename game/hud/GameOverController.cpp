@@ -21,6 +21,7 @@
 #include "game/career/RacingUIController.h"
 #include "game/data/DataController.h"
 #include "game/data/Utilities.h"
+#include "game/hud/DialogFocus.h"
 #include "game/online/MultiplayerConnection.h"
 #include "game/online/MultiplayerUIController.h"
 #include "game/run/ApplicationController.h"
@@ -140,6 +141,8 @@ void GameOverController::DisplayGameOverScreen() {
     _coinAnimationStartTime = engine::Time::time();
     _coinAnimationEndTime = _coinAnimationStartTime + CountSeconds;
     Show(container, true);
+    FocusDialogButton(restartButton != nullptr && restartButton->ActiveSelf() ? restartButton
+                                                                              : nextButton);
 
     DataController::AddCoins(_totalCoins);
     Play(AudioType::COIN_COUNTING);
@@ -160,6 +163,7 @@ void GameOverController::DisplayGameOverScreen() {
 }
 
 void GameOverController::HideGameOverScreen() {
+    ReleaseDialogFocus(container);
     Show(container, false);
     AdManager::HideBanner();
     SetEnabled(false);

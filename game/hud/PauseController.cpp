@@ -10,6 +10,7 @@
 #include "engine/services/Localization.h"
 #include "engine/ui/Text.h"
 #include "game/data/Utilities.h"
+#include "game/hud/DialogFocus.h"
 #include "game/run/GameController.h"
 
 #include "engine/core/Process.h"
@@ -58,12 +59,14 @@ void PauseController::Display() {
         container->SetActive(true);
     }
     gameObject().SetActive(true);
+    FocusDialogButton(resumeButton);
     AdManager::ShowBanner();
 }
 
 void PauseController::Hide() {
     IsOpen = false;
     ++hideCount;
+    ReleaseDialogFocus(container);
     if (container != nullptr) {
         container->SetActive(false);
     }

@@ -19,6 +19,7 @@ public:
 
     // [Section] Scene fields (any may be absent in a bare test scene)
     engine::GameObject* container = nullptr;
+    engine::GameObject* resumeButton = nullptr;  // takes the keyboard focus when shown
     engine::Text* scorePointsLabel = nullptr;
     engine::Text* distancePointsLabel = nullptr;
     engine::Text* nearpassPointsLabel = nullptr;

@@ -6,11 +6,14 @@
 
 #include "content/catalogue/LanguageTables.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/services/Localization.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/career/RacingController.h"
 #include "game/career/RacingUIController.h"
+#include "game/controls/InputController.h"
 #include "game/data/DataController.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/GameOverController.h"
@@ -319,6 +322,33 @@ TEST_F(RaceScreensTest, PauseScreenShowsTheRunSoFar) {
     pause.Hide();
     EXPECT_FALSE(pause.container->ActiveSelf());
     EXPECT_FALSE(game::PauseController::IsOpen);
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::RideFixture;
+
+TEST_F(RaceScreensTest, OpenDialogTakesTheKeyboardAndReturnPressesItsButton) {
+    RideFixture ride(Options(GameType::FreeRide));
+    ride.StepUntilInGame();
+    int resumed = 0;
+    auto token = game::InputController::resumePressed.Add([&] { ++resumed; });
+    engine::Input::InstallPollHook({});  // key edges roll each frame, as the window's do
+    auto& pause = *game::PauseController::Instance();
+    pause.Display();
+    ASSERT_NE(engine::EventSystem::Current(), nullptr);
+    EXPECT_EQ(engine::EventSystem::Current()->Selected(), pause.resumeButton);
+    engine::Input::SetKey(engine::KeyCode::Return, true);
+    ride.Step();
+    engine::Input::SetKey(engine::KeyCode::Return, false);
+    ride.Step();
+    EXPECT_EQ(resumed, 1);
+    pause.Hide();
+    // Closed: the keys are the ride's again.
+    EXPECT_EQ(engine::EventSystem::Current()->Selected(), nullptr);
+    game::InputController::resumePressed.Remove(token);
 }
 
 }  // namespace
