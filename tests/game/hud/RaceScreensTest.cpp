@@ -2,12 +2,15 @@
 // read for the run's numbers, and what the results screen pays.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "content/catalogue/LanguageTables.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/services/DataDirectory.h"
 #include "engine/services/Localization.h"
+#include "engine/services/RemoteConfigService.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -23,6 +26,7 @@
 #include "game/run/GameController.h"
 #include "game/services/CloudServicesManager.h"
 #include "tests/support/RideFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -349,6 +353,44 @@ TEST_F(RaceScreensTest, OpenDialogTakesTheKeyboardAndReturnPressesItsButton) {
     // Closed: the keys are the ride's again.
     EXPECT_EQ(engine::EventSystem::Current()->Selected(), nullptr);
     game::InputController::resumePressed.Remove(token);
+}
+
+}  // namespace
+
+namespace {
+
+// The remote setting "watch_and_continue" off: the ticket button with the form's price.
+TEST_F(RaceScreensTest, SecondChanceByTicketsWhenTheRemoteSettingIsOff) {
+    testsupport::TempDir dir;
+    engine::DataDirectory::Set(dir.Path());
+    std::ofstream(dir.Path() / "remote_config.json") << R"({"watch_and_continue": false})";
+    engine::RemoteConfigConfig remote;
+    remote.latencySeconds = 0.0;
+    engine::RemoteConfigService::Configure(remote);
+    testsupport::RideFixture ride(Options(GameType::FreeRide));
+    auto& cloud = engine::GameObject::Create("CloudServicesManager")
+                      .AddComponent<game::CloudServicesManager>();
+    cloud.InitializeApp();
+    ride.Step(2);
+    game::CloudServicesManager::InitializeRemoteConfig();
+    for (int i = 0; i < 60 && !game::CloudServicesManager::IsReady(); ++i) {
+        engine::RemoteConfigService::Current().WaitIdle();
+        ride.Step();
+    }
+    ASSERT_TRUE(game::CloudServicesManager::IsReady());
+    ride.StepUntilInGame();
+    auto& dialog = *game::ExtraLifeUIController::Instance();
+    struct Case {
+        bool skipRace;
+        const char* price;
+    };
+    for (const Case c : {Case{false, "1\u00AE"}, Case{true, "5\u00AE"}}) {
+        dialog.Display(c.skipRace);
+        EXPECT_FALSE(dialog.skipWithAdButton->ActiveSelf());
+        EXPECT_TRUE(dialog.skipWithTicketButton->ActiveSelf());
+        EXPECT_EQ(dialog.ticketLabel->text, c.price);
+        dialog.ContinueWithAdvertWatched();  // closes it for the next case
+    }
 }
 
 }  // namespace
