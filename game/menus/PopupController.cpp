@@ -130,7 +130,15 @@ bool PopupController::PressButton(std::string_view text) {
             engine::Button* clickable = ClickableOf(button);
             if (button.record.text == text && clickable != nullptr &&
                 clickable->IsActiveAndEnabled() && clickable->IsInteractable()) {
-                clickable->Press();
+                // What the click does, done here rather than by raising the button's event: a
+                // press from outside a frame (a tool, a test) makes a scene load at once, which
+                // would destroy the button while its event is still being raised.
+                const std::function<void()> action = button.record.action;
+                PlaySound(AudioType::UI_CLICK);
+                popup->HideHere();
+                if (action) {
+                    action();
+                }
                 return true;
             }
         }
