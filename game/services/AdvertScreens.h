@@ -49,6 +49,7 @@ private:
     void Answer(bool given);
 
     std::function<void(bool)> _consentAnswer;
+    float _timeScaleBeforeConsent = 1.0f;
     int _shownSeconds = -1;
 };
 

@@ -7,6 +7,7 @@
 
 #include "content/screens/AdvertScreens.h"
 #include "engine/core/Process.h"
+#include "engine/core/Time.h"
 #include "engine/services/AdService.h"
 #include "engine/services/ConsentService.h"
 #include "engine/ui/RectTransform.h"
@@ -35,11 +36,13 @@ TEST_F(AdvertScreensFixture, ConsentFormWaitsForThePlayersAnswer) {
         Make<game::AdManager>("AdManager").Initialize();
         StepSeconds(1.0f);
         ASSERT_TRUE(screens.IsConsentDialogOpen());
-        StepSeconds(2.0f);  // nothing happens until the player answers
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);  // the game waits beneath the form
+        StepSeconds(2.0f);                           // nothing happens until the player answers
         EXPECT_FALSE(game::AdManager::IsInitialized());
         c.accept ? screens.AcceptConsent() : screens.RefuseConsent();
         StepSeconds(1.0f);
         EXPECT_FALSE(screens.IsConsentDialogOpen());
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
         EXPECT_EQ(engine::ConsentService::Current().Status(), c.status);
         EXPECT_EQ(game::AdManager::IsInitialized(), c.initialized);
     }
