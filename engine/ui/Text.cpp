@@ -51,6 +51,8 @@ std::size_t ParseColorTag(std::string_view s, std::size_t i, glm::vec4& color) {
     return close - i + 1;
 }
 
+constexpr std::size_t MinLetterCapacity = 24;
+
 struct Char {
     char32_t cp;
     glm::vec4 color;
@@ -228,6 +230,11 @@ glm::vec2 Text::LayoutAt(int sizePx, float scale, glm::vec2 box, bool wrapLines)
         blockTop = rect.y + blockHeight;
     }
     _letters.clear();
+    // Room for a HUD figure's growth (99 to 100 and on) from the first layout, so a label
+    // that lengthens as the ride goes on does not reallocate mid-ride.
+    if (_letters.capacity() < MinLetterCapacity) {
+        _letters.reserve(MinLetterCapacity);
+    }
     int drawn = 0;
     for (const Char& c : chars) {
         if (c.cp == U'\n') {
