@@ -170,12 +170,7 @@ void CountrySelectBox::close() {
 }
 
 void CountrySelectBox::resizeContents() {
-    if (_contents == nullptr) {
-        return;
-    }
-    if (const auto* rect = _contents->GetComponent<engine::RectTransform>()) {
-        _list.SetListHeight(std::min(rect->Size().y, maxHeight));
-    }
+    _list.FitToContents(_contents, maxHeight);
 }
 
 void CountrySelectBox::OnPointerClick(engine::PointerEventData& /*data*/) {

@@ -1,6 +1,8 @@
 // Opening and closing a drop-down's list over the canvas.
 #include "game/menus/DropDownList.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -171,6 +173,15 @@ void DropDownList::Close() {
         if (_listHeight >= 0.0f) {
             SetListHeight(_listHeight);
         }
+    }
+}
+
+void DropDownList::FitToContents(const engine::GameObject* contents, float maxHeight) {
+    if (contents == nullptr) {
+        return;
+    }
+    if (const auto* rect = contents->GetComponent<engine::RectTransform>()) {
+        SetListHeight(std::min(rect->Size().y, maxHeight));
     }
 }
 

@@ -64,6 +64,8 @@ public:
     void Close();
     // The open list's height in canvas units, kept through moves.
     void SetListHeight(float heightUnits);
+    // The list as tall as its contents, at most `maxHeight` units (nothing without contents).
+    void FitToContents(const engine::GameObject* contents, float maxHeight);
     // For the box's destruction: an open list lives under the canvas and must go with it.
     void DestroyIfAway();
 

@@ -162,12 +162,7 @@ void SelectBox::close() {
 }
 
 void SelectBox::resizeContents() {
-    if (_contents == nullptr) {
-        return;
-    }
-    if (const auto* rect = _contents->GetComponent<engine::RectTransform>()) {
-        _list.SetListHeight(std::min(rect->Size().y, maxHeight));
-    }
+    _list.FitToContents(_contents, maxHeight);
 }
 
 void SelectBox::OnPointerClick(engine::PointerEventData& /*data*/) {
