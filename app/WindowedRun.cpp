@@ -87,6 +87,7 @@ public:
         // The interface lays out for the drawable's pixels (resizes, high-DPI) before this
         // frame's touches are routed, so what is touched is what is drawn.
         engine::Canvas::SetScreenSize(_window.DrawableWidth(), _window.DrawableHeight());
+        _input.SetDrawableSize(_window.DrawableWidth(), _window.DrawableHeight());
         const int windowHeight = std::max(1, _window.WindowHeight());
         _input.Update(
             engine::Time::unscaledDeltaTime(), windowHeight,

@@ -213,6 +213,24 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
                                   static_cast<float>(event.button.y)};
             }
             break;
+        case SDL_FINGERDOWN:
+            if (Finger* finger = FingerFor(event.tfinger.fingerId, true)) {
+                finger->began = true;
+                finger->ended = false;
+                finger->position = {event.tfinger.x, event.tfinger.y};
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (Finger* finger = FingerFor(event.tfinger.fingerId, false)) {
+                finger->position = {event.tfinger.x, event.tfinger.y};
+            }
+            break;
+        case SDL_FINGERUP:
+            if (Finger* finger = FingerFor(event.tfinger.fingerId, false)) {
+                finger->ended = true;
+                finger->position = {event.tfinger.x, event.tfinger.y};
+            }
+            break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
                 _mousePosition = {static_cast<float>(event.motion.x),
@@ -277,8 +295,10 @@ void SdlInput::Update(float frameSeconds, int windowHeightPoints, float pixelsPe
     const glm::vec2 position =
         glm::vec2(_mousePosition.x, static_cast<float>(windowHeightPoints) - _mousePosition.y) *
         pixelsPerPoint;
+    std::array<engine::Touch, 1 + MaxFingers> touches{};
+    std::size_t count = 0;
     if (_mouseDown || _touchEnded) {
-        engine::Touch touch;
+        engine::Touch& touch = touches[count++];
         touch.fingerId = 0;
         touch.position = position;
         touch.deltaPosition = _mouseWasDown ? position - _lastMousePosition : glm::vec2(0.0f);
@@ -292,18 +312,68 @@ void SdlInput::Update(float frameSeconds, int windowHeightPoints, float pixelsPe
             touch.phase = touch.deltaPosition == glm::vec2(0.0f) ? engine::TouchPhase::Stationary
                                                                  : engine::TouchPhase::Moved;
         }
-        Input::SetTouches({&touch, 1});
         _mouseWasDown = _mouseDown || clickWithinFrame;
         _touchEnded = clickWithinFrame;
     } else {
-        Input::SetTouches({});
         _mouseWasDown = false;
     }
+    for (int f = 0; f < MaxFingers; ++f) {
+        Finger& finger = _fingers[static_cast<std::size_t>(f)];
+        if (!finger.inUse) {
+            continue;
+        }
+        engine::Touch& touch = touches[count++];
+        touch.fingerId = f + 1;
+        touch.position = {finger.position.x * _drawablePx.x,
+                          (1.0f - finger.position.y) * _drawablePx.y};
+        touch.deltaPosition = finger.began ? glm::vec2(0.0f) : touch.position - finger.lastPx;
+        if (finger.ended) {
+            // Down and up within one frame reads as a tap: the interface presses and releases.
+            touch.phase = engine::TouchPhase::Ended;
+            finger = Finger{};
+            continue;
+        }
+        if (finger.began) {
+            touch.phase = engine::TouchPhase::Began;
+        } else {
+            touch.phase = touch.deltaPosition == glm::vec2(0.0f) ? engine::TouchPhase::Stationary
+                                                                 : engine::TouchPhase::Moved;
+        }
+        finger.began = false;
+        finger.lastPx = touch.position;
+    }
+    Input::SetTouches({touches.data(), count});
     _lastMousePosition = position;
+}
+
+SdlInput::Finger* SdlInput::FingerFor(SDL_FingerID id, bool claim) {
+    for (Finger& finger : _fingers) {
+        if (finger.inUse && finger.id == id) {
+            return &finger;
+        }
+    }
+    if (!claim) {
+        return nullptr;
+    }
+    for (Finger& finger : _fingers) {
+        if (!finger.inUse) {
+            finger = Finger{};
+            finger.id = id;
+            finger.inUse = true;
+            return &finger;
+        }
+    }
+    return nullptr;  // more fingers than the game follows: this one is ignored
+}
+
+void SdlInput::SetDrawableSize(int widthPx, int heightPx) {
+    _drawablePx = {static_cast<float>(std::max(1, widthPx)),
+                   static_cast<float>(std::max(1, heightPx))};
 }
 
 void SdlInput::ReleaseAll() {
     Input::ReleaseAll();
+    _fingers = {};
     _mouseDown = false;
     _mouseWasDown = false;
     _touchEnded = false;

@@ -35,6 +35,9 @@ public:
     void Update(float frameSeconds, int windowHeightPoints, float pixelsPerPoint = 1.0f);
     // Focus lost: nothing stays held.
     void ReleaseAll();
+    // The drawable's size in pixels: touch-screen fingers come in 0..1 of the window and are
+    // placed on it (the window sets this every frame; 1280 x 720 until then).
+    void SetDrawableSize(int widthPx, int heightPx);
 
     [[nodiscard]] bool HasSensor() const { return _sensor != nullptr; }
     // The desktop tilt in g along the device's x axis (for tests and the overlay).
@@ -61,6 +64,20 @@ private:
     glm::vec2 _mousePosition{0.0f};
     glm::vec2 _lastMousePosition{0.0f};
     bool _touchEnded = false;
+
+    // Touch-screen fingers, as engine fingers 1..9 (0 is the mouse).
+    struct Finger {
+        SDL_FingerID id = 0;
+        bool inUse = false;
+        bool began = false;        // went down since the last Update
+        bool ended = false;        // lifted since the last Update
+        glm::vec2 position{0.0f};  // 0..1 of the window, y down
+        glm::vec2 lastPx{0.0f};
+    };
+    static constexpr int MaxFingers = 9;
+    std::array<Finger, MaxFingers> _fingers{};
+    glm::vec2 _drawablePx{1280.0f, 720.0f};
+    Finger* FingerFor(SDL_FingerID id, bool claim);
 };
 
 }  // namespace backend

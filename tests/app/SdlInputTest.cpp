@@ -174,6 +174,49 @@ TEST(SdlInput, TheMouseIsOneFingerFromTheBottomLeft) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+SDL_Event FingerEvent(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+// Two fingers at once (a pedal held while the wheel is dragged): each its own engine finger,
+// placed on the drawable from the window's 0..1, with its own phases.
+TEST(SdlInput, TouchScreenFingersAreTouchesOfTheirOwn) {
+    backend::SdlInput input;
+    input.SetDrawableSize(1280, 720);
+    Frame(input, {FingerEvent(SDL_FINGERDOWN, 77, 0.9f, 0.9f),
+                  FingerEvent(SDL_FINGERDOWN, 78, 0.1f, 0.5f)});
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Began);
+    EXPECT_NE(Input::GetTouch(0).fingerId, Input::GetTouch(1).fingerId);
+    EXPECT_NE(Input::GetTouch(0).fingerId, 0);  // 0 is the mouse's
+    EXPECT_NEAR(Input::GetTouch(0).position.x, 1152.0f, 1e-3f);
+    EXPECT_NEAR(Input::GetTouch(0).position.y, 72.0f, 1e-3f);
+    Frame(input, {FingerEvent(SDL_FINGERMOTION, 78, 0.2f, 0.5f)});
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(1).phase, engine::TouchPhase::Moved);
+    EXPECT_NEAR(Input::GetTouch(1).deltaPosition.x, 128.0f, 1e-3f);
+    Frame(input, {FingerEvent(SDL_FINGERUP, 77, 0.9f, 0.9f)});
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Ended);
+    Frame(input, {});
+    ASSERT_EQ(Input::touchCount(), 1);
+    // A tap within one frame ends at once.
+    Frame(input,
+          {FingerEvent(SDL_FINGERDOWN, 90, 0.5f, 0.5f), FingerEvent(SDL_FINGERUP, 90, 0.5f, 0.5f)});
+    ASSERT_EQ(Input::touchCount(), 2);
+    int ended = 0;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        ended += Input::GetTouch(i).phase == engine::TouchPhase::Ended ? 1 : 0;
+    }
+    EXPECT_EQ(ended, 1);
+}
+
 TEST(SdlInput, AClickWithinOneFrameBeginsThenEnds) {
     backend::SdlInput input;
     Frame(input, {Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), Mouse(SDL_MOUSEBUTTONUP, 10, 10)});
