@@ -178,7 +178,7 @@ private:
     // Down and up within one frame, as a quick tap lands: the interface's event system
     // presses and releases whatever is drawn on top at that point.
     void Tap(const std::string& path) {
-        engine::GameObject* target = FindByPath(path);
+        engine::GameObject* target = engine::SceneManager::ActiveScene().Find(path);
         const auto* rect =
             target != nullptr ? target->GetComponent<engine::RectTransform>() : nullptr;
         if (rect == nullptr || !target->ActiveInHierarchy()) {
@@ -190,19 +190,6 @@ private:
         touch.phase = engine::TouchPhase::Ended;
         engine::Input::SetTouches({&touch, 1});
         _tapped = true;
-    }
-
-    static engine::GameObject* FindByPath(const std::string& path) {
-        const std::size_t slash = path.find('/');
-        const std::string rootName = path.substr(0, slash);
-        engine::Scene& scene = engine::SceneManager::ActiveScene();
-        for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-            engine::GameObject& root = scene.Root(i);
-            if (root.Name() == rootName) {
-                return slash == std::string::npos ? &root : root.Find(path.substr(slash + 1));
-            }
-        }
-        return nullptr;
     }
 
     const std::vector<TimelineEntry>& _timeline;

@@ -14,6 +14,7 @@
 
 #include "backend/null/NullRenderer.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchRide.h"
 #include "content/catalogue/CountryCatalogue.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
 #include "content/prefabs/MotorbikePrefabs.h"
@@ -27,8 +28,6 @@
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
 #include "game/controls/Autopilot.h"
-#include "game/data/DataController.h"
-#include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 
 namespace {
@@ -37,24 +36,13 @@ constexpr std::uint32_t Seed = 77;
 constexpr int WarmUpFrames = 60 * 25;  // countdown and 20-odd seconds: up to speed, traffic full
 
 void BM_RenderListCityNight(benchmark::State& state) {
-    engine::Process::Reset();
-    engine::Log::SetLevel(engine::LogLevel::Error);
-    engine::Random::Shared().InitState(Seed);
-    auto& app = engine::GameObject::Create("ApplicationController")
-                    .AddComponent<game::ApplicationController>();
-    app.cars = content::MotorbikeCatalogue::Load().Value();
-    app.countries = content::CountryCatalogue::Load().Value();
-    game::ApplicationController::CurrentGameType = game::GameType::FreeRide;
-    game::DataController::SetQualityLevel(3);
-    game::DataController::SetControlMode(game::ControlMode::JOYSTICK);
-    game::DataController::SetLastSelectedCarModel(app.cars.front().model);
-    content::RegisterMotorbikePrefabs();
-    content::RegisterTrafficPrefabs();
-    content::RegisterRaceScenes();
-    engine::SceneManager::RegisterScene("bench_render", [](engine::Scene& scene) {
-        content::BuildRaceScene(scene, game::MapType::City, game::TimeOfDay::Night, {});
-    });
-    engine::SceneManager::LoadScene("bench_render");
+    benchsupport::BenchRideOptions options;
+    options.sceneName = "bench_render";
+    options.map = game::MapType::City;
+    options.timeOfDay = game::TimeOfDay::Night;
+    options.quality = 3;
+    options.seed = Seed;
+    benchsupport::LoadBenchRide(options);
     std::optional<game::Autopilot> bot;
     bot.emplace(1.0f, Seed);
     engine::Input::InstallPollHook([&bot] { bot->Poll(); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchRide.h"
 #include "content/catalogue/CountryCatalogue.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
 #include "content/prefabs/MotorbikePrefabs.h"
@@ -26,8 +27,6 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/controls/Autopilot.h"
-#include "game/data/DataController.h"
-#include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/traffic/AIController.h"
 #include "game/traffic/TrafficController.h"
@@ -44,26 +43,10 @@ constexpr int PoolMultiplier = 4;
 class BenchRide {
 public:
     BenchRide(bool traffic, int poolMultiplier) {
-        engine::Process::Reset();
-        engine::Log::SetLevel(engine::LogLevel::Error);
-        engine::Random::Shared().InitState(Seed);
-        auto& app = engine::GameObject::Create("ApplicationController")
-                        .AddComponent<game::ApplicationController>();
-        app.cars = content::MotorbikeCatalogue::Load().Value();
-        app.countries = content::CountryCatalogue::Load().Value();
-        game::ApplicationController::CurrentGameType = game::GameType::FreeRide;
-        game::DataController::SetQualityLevel(2);
-        game::DataController::SetControlMode(game::ControlMode::JOYSTICK);
-        game::DataController::SetLastSelectedCarModel(app.cars.front().model);
-        content::RegisterMotorbikePrefabs();
-        content::RegisterTrafficPrefabs();
-        content::RegisterRaceScenes();
-        engine::SceneManager::RegisterScene("bench_ride", [traffic](engine::Scene& scene) {
-            content::RaceSceneOptions options;
-            options.traffic = traffic;
-            content::BuildRaceScene(scene, game::MapType::Village, game::TimeOfDay::Day, options);
-        });
-        engine::SceneManager::LoadScene("bench_ride");
+        benchsupport::BenchRideOptions options;
+        options.traffic = traffic;
+        options.seed = Seed;
+        benchsupport::LoadBenchRide(options);
         if (game::TrafficController* spawner = game::TrafficController::Instance()) {
             for (game::TrafficCar& row : spawner->trafficCars)
                 row.count *= poolMultiplier;

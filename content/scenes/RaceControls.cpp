@@ -41,9 +41,7 @@ void Caption(engine::Image& pad, const char* text, const char* term = nullptr,
     label.rectTransform().pivot = {0.5f, 0.5f};
     label.raycastTarget = false;
     if (term != nullptr) {
-        game::Localize& localized = game::Localize::On(label);
-        localized.upperCase = true;
-        localized.SetTerm(term);
+        ui::BindTerm(label, term, true);
     }
 }
 
@@ -170,7 +168,7 @@ game::InputController& BuildRaceControls(engine::GameObject& parent) {
     exit.gameObject().SetActive(false);  // online races only
     input.exitButtonGO = exit.gameObject();
     auto& notice = ui::Label(root, "ExitConfirmation", "", 24.0f, {0.5f, 1}, {0, -120}, {640, 40});
-    game::Localize::On(notice).SetTerm("exit_confirm");
+    ui::BindTerm(notice, "exit_confirm");
     notice.gameObject().SetActive(false);
     input.exitButtonConfirmationGO = notice.gameObject();
     return input;

@@ -20,13 +20,6 @@ constexpr vec2 Center{0.5f, 0.5f};
 constexpr glm::vec4 AdvertBlue{0.05f, 0.16f, 0.3f, 1.0f};
 constexpr glm::vec4 BannerColor{0.95f, 0.95f, 0.92f, 1.0f};
 
-engine::Text& Term(engine::Text& label, const char* term, bool upper = false) {
-    game::Localize& localized = game::Localize::On(label);
-    localized.upperCase = upper;
-    localized.SetTerm(term);
-    return label;
-}
-
 }  // namespace
 
 game::AdvertScreens& BuildAdvertScreens() {
@@ -47,24 +40,24 @@ game::AdvertScreens& BuildAdvertScreens() {
     panel.rectTransform().pivot = Center;
     auto& title = ui::Label(panel.gameObject(), "title", "", 38.0f, {0.5f, 1}, {0, -20}, {620, 56});
     title.rectTransform().pivot = {0.5f, 1};
-    Term(title, "consent_title");
+    ui::BindTerm(title, "consent_title", false);
     auto& message =
         ui::Label(panel.gameObject(), "message", "", 24.0f, {0.5f, 1}, {0, -90}, {600, 140},
                   engine::TextAnchor::MiddleCenter, {0.8f, 0.82f, 0.88f, 1});
     message.rectTransform().pivot = {0.5f, 1};
     message.bestFit = false;
-    Term(message, "consent_message");
+    ui::BindTerm(message, "consent_message", false);
     auto accept = ui::MakeButton(panel.gameObject(), "accept", " ", ui::Yellow, {0.5f, 0},
                                  {140, 40}, {240, 64});
     accept.background->rectTransform().pivot = {0.5f, 0};
     accept.label->color = {0.12f, 0.1f, 0.05f, 1};
     accept.label->shadow = false;
-    Term(*accept.label, "consent_accept", true);
+    ui::BindTerm(*accept.label, "consent_accept", true);
     (void)accept.button->onClick.Add([&screens] { screens.AcceptConsent(); });
     auto refuse = ui::MakeButton(panel.gameObject(), "refuse", " ", ui::Gray, {0.5f, 0}, {-140, 40},
                                  {240, 64});
     refuse.background->rectTransform().pivot = {0.5f, 0};
-    Term(*refuse.label, "consent_refuse", true);
+    ui::BindTerm(*refuse.label, "consent_refuse", true);
     (void)refuse.button->onClick.Add([&screens] { screens.RefuseConsent(); });
     screens.consentDialog = &consent;
 
@@ -83,7 +76,7 @@ game::AdvertScreens& BuildAdvertScreens() {
     wheel.rectTransform().pivot = Center;
     auto& slogan = ui::Label(overlay, "slogan", "", 34.0f, Center, {0, -160}, {900, 60});
     slogan.rectTransform().pivot = Center;
-    Term(slogan, "ad_sponsor");
+    ui::BindTerm(slogan, "ad_sponsor", false);
     auto& countdown = ui::Picture(overlay, "countdown", ui::CircleSprite, {0, 0, 0, 0.5f}, {1, 1},
                                   {-30, -30}, {84, 84});
     screens.countdownLabel =
@@ -101,7 +94,7 @@ game::AdvertScreens& BuildAdvertScreens() {
                                  engine::TextAnchor::MiddleCenter, {0.1f, 0.12f, 0.2f, 1});
     bannerText.rectTransform().Stretch(8, 4, 8, 4);
     bannerText.shadow = false;
-    Term(bannerText, "ad_banner");
+    ui::BindTerm(bannerText, "ad_banner", false);
     screens.banner = &banner.rectTransform();
     root.SetActive(true);
     return screens;

@@ -37,13 +37,6 @@ constexpr char32_t CoinSign = U'\u00A9';  // the coin drawn for the letter C of 
 
 // [Section] Helpers
 
-engine::Text& Term(engine::Text& label, const char* term, bool upper = true) {
-    game::Localize& localized = game::Localize::On(label);
-    localized.upperCase = upper;
-    localized.SetTerm(term);
-    return label;
-}
-
 engine::Text& CoinLabel(engine::Text& label) {
     label.DrawLetterAs(U'N', 0);
     label.DrawLetterAs(U'C', CoinSign);
@@ -75,7 +68,7 @@ ui::ButtonParts TermButton(GameObject& parent, const char* name, const char* ter
                            vec2 anchor, vec2 position, vec2 size, float fontSize = 28.0f) {
     ui::ButtonParts parts =
         ui::MakeButton(parent, name, " ", color, anchor, position, size, fontSize);
-    Term(*parts.label, term);
+    ui::BindTerm(*parts.label, term, true);
     if (color == ui::Yellow) {
         parts.label->color = {0.12f, 0.1f, 0.05f, 1.0f};
         parts.label->shadow = false;
@@ -90,7 +83,7 @@ engine::Text& Row(GameObject& panel, const char* name, const char* term, float y
         ui::Label(panel, std::string(name) + "Caption", "", 24.0f, TopCenter, {-width * 0.25f, y},
                   {width * 0.5f - 20.0f, 40.0f}, TextAnchor::MiddleLeft, Caption);
     caption.rectTransform().pivot = {0.5f, 0.5f};
-    Term(caption, term);
+    ui::BindTerm(caption, term, true);
     const float valueX = coins != nullptr ? width * 0.1f : width * 0.25f;
     auto& value = ui::Label(panel, std::string(name) + "Value", "", 26.0f, TopCenter, {valueX, y},
                             {width * 0.28f, 40.0f}, TextAnchor::MiddleRight);
@@ -133,7 +126,7 @@ game::InGameController& BuildHud(GameObject& canvas) {
     distance.raycastTarget = false;
     auto& distanceCaption = ui::Label(distance.gameObject(), "caption", "", 16.0f, TopLeft,
                                       {14, -6}, {200, 22}, TextAnchor::MiddleLeft, Caption);
-    Term(distanceCaption, "hud_distance");
+    ui::BindTerm(distanceCaption, "hud_distance", true);
     hud.distanceValueLabel = &ui::Label(distance.gameObject(), "value", "0.00", 34.0f, TopLeft,
                                         {14, -26}, {150, 44}, TextAnchor::MiddleLeft);
     hud.distanceUnitLabel = &ui::Label(distance.gameObject(), "unit", "KM", 18.0f, TopLeft,
@@ -167,7 +160,7 @@ game::InGameController& BuildHud(GameObject& canvas) {
     auto& scoreCaption = ui::Label(scoreBox.gameObject(), "caption", "", 16.0f, TopCenter, {0, -6},
                                    {190, 22}, TextAnchor::MiddleCenter, Caption);
     scoreCaption.rectTransform().pivot = {0.5f, 1.0f};
-    Term(scoreCaption, "hud_score");
+    ui::BindTerm(scoreCaption, "hud_score", true);
     hud.scoreValueLabel =
         &ui::Label(scoreBox.gameObject(), "value", "0", 38.0f, BottomCenter, {0, 6}, {190, 46});
     hud.scoreValueLabel->rectTransform().pivot = {0.5f, 0.0f};
@@ -182,7 +175,7 @@ game::InGameController& BuildHud(GameObject& canvas) {
     auto& highCaption = ui::Label(highSpeedBg.gameObject(), "caption", "", 13.0f, TopCenter,
                                   {8, -5}, {100, 18}, TextAnchor::MiddleCenter);
     highCaption.rectTransform().pivot = {0.5f, 1.0f};
-    Term(highCaption, "hud_highspeed");
+    ui::BindTerm(highCaption, "hud_highspeed", true);
     hud.highSpeedValueLabel =
         &ui::Label(highSpeedBg.gameObject(), "value", "", 24.0f, BottomCenter, {8, 8}, {100, 34});
     hud.highSpeedValueLabel->rectTransform().pivot = {0.5f, 0.0f};
@@ -240,7 +233,7 @@ game::PauseController& BuildPause(GameObject& canvas) {
     auto& title =
         ui::Label(panel.gameObject(), "title", "", 44.0f, TopCenter, {0, -18}, {Width - 40, 60});
     title.rectTransform().pivot = {0.5f, 1.0f};
-    Term(title, "pause_title");
+    ui::BindTerm(title, "pause_title", true);
     pause.scorePointsLabel = &Row(panel.gameObject(), "score", "results_score", -110, Width);
     pause.distancePointsLabel =
         &Row(panel.gameObject(), "distance", "results_distance", -155, Width);
@@ -307,7 +300,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     auto& scoreCaption = ui::Label(p, "scoreCaption", "", 24.0f, TopCenter, {-Width * 0.25f, -100},
                                    {Width * 0.5f - 20, 40}, TextAnchor::MiddleLeft, Caption);
     scoreCaption.rectTransform().pivot = Center;
-    Term(scoreCaption, "results_score");
+    ui::BindTerm(scoreCaption, "results_score", true);
     screen.scorePointsLabel =
         &ui::Label(p, "scoreValue", "0", 26.0f, TopCenter, {Width * 0.1f, -100},
                    {Width * 0.28f, 40}, TextAnchor::MiddleRight);
@@ -332,7 +325,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     auto& bonusCaption = ui::Label(bonus.gameObject(), "caption", "", 24.0f, {0, 0.5f}, {10, 0},
                                    {300, 40}, TextAnchor::MiddleLeft, Caption);
     bonusCaption.rectTransform().pivot = {0, 0.5f};
-    Term(bonusCaption, "results_racebonus");
+    ui::BindTerm(bonusCaption, "results_racebonus", true);
     screen.raceBonusIcon = &ui::Picture(bonus.gameObject(), "icon", ui::CircleSprite, ui::Green,
                                         {0.62f, 0.5f}, {0, 0}, {30, 30});
     screen.raceBonusIcon->rectTransform().pivot = Center;
@@ -351,7 +344,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     auto& totalCaption = ui::Label(totalBox.gameObject(), "caption", "", 28.0f, {0, 0.5f}, {16, 0},
                                    {300, 48}, TextAnchor::MiddleLeft);
     totalCaption.rectTransform().pivot = {0, 0.5f};
-    Term(totalCaption, "results_total");
+    ui::BindTerm(totalCaption, "results_total", true);
     screen.totalCoinsLabel =
         &CoinLabel(ui::Label(totalBox.gameObject(), "value", "N0C", 34.0f, {1, 0.5f}, {-16, 0},
                              {300, 48}, TextAnchor::MiddleRight, CoinYellow));
@@ -385,8 +378,8 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     auto& stamp =
         ui::Picture(p, "newHighScore", ui::PillSprite, ui::Red, TopRight, {-40, -6}, {190, 46});
     stamp.rectTransform().pivot = Center;
-    Term(ui::Label(stamp.gameObject(), "label", "", 19.0f, Center, {0, 0}, {174, 40}),
-         "results_newhighscore")
+    ui::BindTerm(ui::Label(stamp.gameObject(), "label", "", 19.0f, Center, {0, 0}, {174, 40}),
+                 "results_newhighscore", true)
         .rectTransform()
         .pivot = Center;
     screen.newHighScoreGo = &stamp.gameObject();
@@ -394,7 +387,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     auto& upgrade = ui::Label(p, "upgradeCar", "", 22.0f, BottomCenter, {0, 92}, {Width - 80, 34},
                               TextAnchor::MiddleCenter, CoinYellow);
     upgrade.rectTransform().pivot = {0.5f, 0.0f};
-    Term(upgrade, "results_upgradehint");
+    ui::BindTerm(upgrade, "results_upgradehint", true);
     screen.upgradeCarGo = &upgrade.gameObject();
 
     // Watch and double, below the panel.
@@ -419,7 +412,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     auto& notReady = ui::Label(container, "adNotReady", "", 22.0f, BottomCenter, {0, 84}, {600, 30},
                                TextAnchor::MiddleCenter, Caption);
     notReady.rectTransform().pivot = {0.5f, 0.0f};
-    Term(notReady, "ad_notready", false);
+    ui::BindTerm(notReady, "ad_notready", false);
     screen.adNotReadyGo = &notReady.gameObject();
     notReady.gameObject().SetActive(false);
 
@@ -469,7 +462,7 @@ game::ExtraLifeUIController& BuildSecondChance(GameObject& canvas) {
     GameObject& p = panel.gameObject();
     auto& title = ui::Label(p, "title", "", 40.0f, TopCenter, {0, -16}, {580, 56});
     title.rectTransform().pivot = {0.5f, 1.0f};
-    Term(title, "secondchance_title");
+    ui::BindTerm(title, "secondchance_title", true);
     dialogController.messageLabel = &ui::Label(p, "message", "", 26.0f, TopCenter, {0, -78},
                                                {560, 80}, TextAnchor::MiddleCenter, Caption);
     dialogController.messageLabel->rectTransform().pivot = {0.5f, 1.0f};
@@ -507,7 +500,7 @@ game::ExtraLifeUIController& BuildSecondChance(GameObject& canvas) {
     auto& notReady = ui::Label(dialog, "adNotReady", "", 22.0f, Center, {0, -190}, {600, 30},
                                TextAnchor::MiddleCenter, Caption);
     notReady.rectTransform().pivot = Center;
-    Term(notReady, "ad_notready", false);
+    ui::BindTerm(notReady, "ad_notready", false);
     dialogController.adNotReadyGo = &notReady.gameObject();
     notReady.gameObject().SetActive(false);
     dialog.SetActive(false);

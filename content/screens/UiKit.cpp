@@ -8,6 +8,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/ui/Sprite.h"
+#include "game/menus/Localize.h"
 
 namespace content::ui {
 namespace {
@@ -145,6 +146,13 @@ engine::Text& Label(engine::GameObject& parent, std::string name, std::string te
     label.shadowColor = {0.0f, 0.0f, 0.0f, 0.45f};
     label.bestFit = true;
     label.minFontSize = fontSize * 0.5f;
+    return label;
+}
+
+engine::Text& BindTerm(engine::Text& label, std::string_view term, bool upperCase) {
+    game::Localize& localized = game::Localize::On(label);
+    localized.upperCase = upperCase;
+    localized.SetTerm(std::string(term));
     return label;
 }
 

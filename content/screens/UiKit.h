@@ -54,6 +54,10 @@ engine::Text& Label(engine::GameObject& parent, std::string name, std::string te
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter,
                     glm::vec4 color = White);
 
+// Binds a label to a language term: it shows the term's text and follows language changes,
+// in capitals for button captions.
+engine::Text& BindTerm(engine::Text& label, std::string_view term, bool upperCase = false);
+
 struct ButtonParts {
     engine::Button* button = nullptr;
     engine::Image* background = nullptr;

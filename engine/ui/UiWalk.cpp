@@ -140,8 +140,11 @@ void WalkInterface(UiVisitor& visitor) {
 
 bool IsInteractableInHierarchy(const GameObject& object) {
     for (const GameObject* o = &object; o != nullptr; o = o->Parent()) {
-        if (const auto* group = o->GetComponent<CanvasGroup>();
-            group != nullptr && !group->interactable) {
+        // The walk's cached parts: no type search per control per frame.
+        const auto* rect = o->GetComponent<RectTransform>();
+        const CanvasGroup* group =
+            rect != nullptr ? rect->Parts().group : o->GetComponent<CanvasGroup>();
+        if (group != nullptr && !group->interactable) {
             return false;
         }
     }

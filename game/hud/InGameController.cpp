@@ -130,9 +130,7 @@ InGameController* InGameController::Instance() {
 void InGameController::Awake() {
     _instance = this;
     _distanceSb.reserve(32);
-    _lastDistanceString.reserve(32);
     _highSpeedText.reserve(32);
-    _scratch.reserve(32);
     // The tables are built once for the whole application; build them now, not mid-ride.
     (void)SpeedTable();
     (void)ScoreTable();
@@ -250,8 +248,7 @@ void InGameController::Refresh() {
             _distanceSb.clear();
             fmt::format_to(std::back_inserter(_distanceSb), "{:.2f}", d);
             _distanceSb += _formattedMapDistanceString;
-            _lastDistanceString = _distanceSb;
-            SetText(distanceValueLabel, _lastDistanceString);
+            SetText(distanceValueLabel, _distanceSb);
         }
     }
 

@@ -155,9 +155,7 @@ private:
     std::string _secondsSuffix;
     std::string _formattedMapDistanceString;
     std::string _distanceSb;
-    std::string _lastDistanceString;
     std::string _highSpeedText;
-    std::string _scratch;  // on-the-spot texts beyond the tables
     struct Notice {
         glm::vec2 start{0.0f};
         float beganAt = 0.0f;  // game time

@@ -121,6 +121,16 @@ std::vector<PopupButtonRecord> PopupController::Buttons() {
     return _fallback.buttons;
 }
 
+void PopupController::Click(PopupController* popup, std::function<void()> action) {
+    PlaySound(AudioType::UI_CLICK);
+    if (popup != nullptr) {
+        popup->HideHere();
+    }
+    if (action) {
+        action();
+    }
+}
+
 bool PopupController::PressButton(std::string_view text) {
     if (!IsOpen()) {
         return false;
@@ -133,12 +143,7 @@ bool PopupController::PressButton(std::string_view text) {
                 // What the click does, done here rather than by raising the button's event: a
                 // press from outside a frame (a tool, a test) makes a scene load at once, which
                 // would destroy the button while its event is still being raised.
-                const std::function<void()> action = button.record.action;
-                PlaySound(AudioType::UI_CLICK);
-                popup->HideHere();
-                if (action) {
-                    action();
-                }
+                Click(popup, std::function<void()>(button.record.action));
                 return true;
             }
         }
@@ -269,15 +274,8 @@ void PopupController::AddButtonHere(std::string_view text, std::function<void()>
     if (engine::Button* clickable = ClickableOf(button)) {
         const engine::Ref<PopupController> self(this);
         // The closure owns its own copy of the action: Hide unbinds it before the action runs.
-        button.clickToken = clickable->onClick.Add([self, action = button.record.action] {
-            PlaySound(AudioType::UI_CLICK);
-            if (PopupController* popup = self.Get()) {
-                popup->HideHere();
-            }
-            if (action) {
-                action();
-            }
-        });
+        button.clickToken = clickable->onClick.Add(
+            [self, action = button.record.action] { Click(self.Get(), action); });
     }
     activeButtons.push_back(std::move(button));
 }

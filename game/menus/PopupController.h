@@ -90,6 +90,9 @@ private:
     void DisplayHere(std::string_view title, std::string_view message);
     void AddButtonHere(std::string_view text, std::function<void()> action, PopupButtonColor color);
     void HideHere();
+    // What a button's click does: the click sound, the popup hidden, then the action (its own
+    // copy, so hiding, which unbinds the button, cannot take it away mid-call).
+    static void Click(PopupController* popup, std::function<void()> action);
     engine::Routine ShowAtEndOfFrame();
     void ShowNow();
 

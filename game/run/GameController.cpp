@@ -666,9 +666,8 @@ void GameController::SetFinalValues(const FinalValues& values) {
 }
 
 void GameController::PrepareFinalValues() {
-    _finalDistance = PlayerCar ? PlayerCar->GetDistance() : 0.0f;
-    _finalScore = SelfScore;
-    _finalXp = static_cast<int>(std::trunc(SelfScore) * XpPerScorePoint);
+    // The near passes are counted as they happen; score and distance are read now.
+    SetFinalValues({SelfScore, PlayerCar ? PlayerCar->GetDistance() : 0.0f, _finalNearPassCount});
 }
 
 // [Section] Pause and background
