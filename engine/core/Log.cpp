@@ -29,20 +29,31 @@ spdlog::logger& Console() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
-        case LogLevel::Off: return spdlog::level::off;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        case LogLevel::Off:
+            return spdlog::level::off;
     }
     return spdlog::level::info;
 }
 
 }  // namespace
 
-void Log::SetLevel(LogLevel level) { g_level = level; }
-LogLevel Log::GetLevel() { return g_level; }
-bool Log::Capturing() { return !g_captures.empty(); }
+void Log::SetLevel(LogLevel level) {
+    g_level = level;
+}
+LogLevel Log::GetLevel() {
+    return g_level;
+}
+bool Log::Capturing() {
+    return !g_captures.empty();
+}
 
 bool Log::ParseLevel(std::string_view text, LogLevel& out) {
     struct Name {
@@ -81,19 +92,21 @@ LogCapture::~LogCapture() {
 }
 
 std::size_t LogCapture::Count(LogLevel level) const {
-    return static_cast<std::size_t>(
-        std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<std::size_t>(std::count_if(
+        _lines.begin(), _lines.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 std::size_t LogCapture::Count(LogLevel level, std::string_view fragment) const {
-    return static_cast<std::size_t>(std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) {
-        return l.level == level && l.text.find(fragment) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) {
+            return l.level == level && l.text.find(fragment) != std::string::npos;
+        }));
 }
 
 bool LogCapture::Contains(std::string_view fragment) const {
-    return std::any_of(_lines.begin(), _lines.end(),
-                       [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+    return std::any_of(_lines.begin(), _lines.end(), [&](const LogLine& l) {
+        return l.text.find(fragment) != std::string::npos;
+    });
 }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ struct ResetRegistrar {
 }  // namespace engine
 
 // Registers a reset at static initialisation of the file that holds the state.
-// Use once per class, in its .cpp: LANESPLIT_REGISTER_RESET(DataController, &DataController::ResetState);
-#define LANESPLIT_REGISTER_RESET(name, fn) \
-    static const ::engine::detail::ResetRegistrar lanesplitResetRegistrar_##name{#name, fn}
+// Use once per class, in its .cpp: LANESPLIT_REGISTER_RESET(DataController,
+// &DataController::ResetState);
+#define LANESPLIT_REGISTER_RESET(name, fn)                                         \
+    static const ::engine::detail::ResetRegistrar lanesplitResetRegistrar_##name { \
+#name, fn                                                                  \
+    }

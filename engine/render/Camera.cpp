@@ -17,7 +17,9 @@ std::vector<Camera*>& Cameras() {
     return cameras;
 }
 
-void ResetCameras() { Cameras().clear(); }
+void ResetCameras() {
+    Cameras().clear();
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world, float aspect) const {
     return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, distance};
 }
 
-const std::vector<Camera*>& Camera::AllCameras() { return Cameras(); }
+const std::vector<Camera*>& Camera::AllCameras() {
+    return Cameras();
+}
 
 Camera* Camera::Main() {
     Camera* best = nullptr;
@@ -60,8 +64,12 @@ Camera* Camera::Main() {
     return best;
 }
 
-void Camera::OnEnable() { Cameras().push_back(this); }
+void Camera::OnEnable() {
+    Cameras().push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(Cameras(), this); }
+void Camera::OnDisable() {
+    std::erase(Cameras(), this);
+}
 
 }  // namespace engine

@@ -15,8 +15,8 @@ public:
     LightType type = LightType::Point;
     glm::vec3 color{1.0f};
     float intensity = 1.0f;
-    float range = 10.0f;       // metres, point and spot lights
-    float spotAngle = 45.0f;   // degrees, spot lights
+    float range = 10.0f;      // metres, point and spot lights
+    float spotAngle = 45.0f;  // degrees, spot lights
 
     [[nodiscard]] bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }

@@ -25,7 +25,9 @@ public:
     [[nodiscard]] bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
 
-    [[nodiscard]] Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
+    [[nodiscard]] Material* material() const {
+        return materials.empty() ? nullptr : materials.front().get();
+    }
 
     // Set by the drawing backend: drawn in the last frame (inside a camera's
     // view). Headless runs draw nothing, so this stays false there.

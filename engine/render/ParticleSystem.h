@@ -11,10 +11,10 @@ namespace engine {
 
 class ParticleSystem : public Component {
 public:
-    float emissionRate = 10.0f;   // particles per second
-    float startSpeed = 1.0f;      // metres per second
-    float startLifetime = 1.0f;   // seconds
-    float startSize = 0.1f;       // metres
+    float emissionRate = 10.0f;  // particles per second
+    float startSpeed = 1.0f;     // metres per second
+    float startLifetime = 1.0f;  // seconds
+    float startSize = 0.1f;      // metres
     glm::vec4 startColor{1.0f};
     int maxParticles = 256;
     bool loop = true;

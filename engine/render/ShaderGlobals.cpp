@@ -15,7 +15,9 @@ std::vector<std::pair<std::string, float>>& Table() {
     return table;
 }
 
-void ResetGlobals() { Table().clear(); }
+void ResetGlobals() {
+    Table().clear();
+}
 
 }  // namespace
 

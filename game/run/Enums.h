@@ -50,9 +50,10 @@ namespace game {
     X(Player, 0)                                                                                  \
     X(Racer1, 1)                                                                                  \
     X(Racer2, 2)                                                                                  \
-    X(Racer3, 3) X(Racer4, 4) X(Racer5, 5) X(Racer6, 6) X(Racer7, 7) X(Racer8, 8) X(Racer9, 9)    \
-        X(Racer10, 10) X(Racer11, 11) X(Racer12, 12) X(Racer13, 13) X(Racer14, 14) X(Racer15, 15) \
-            X(Racer16, 16) X(Racer17, 17) X(Racer18, 18) X(Racer19, 19) X(Racer20, 20)
+    X(Racer3, 3)                                                                                  \
+    X(Racer4, 4) X(Racer5, 5) X(Racer6, 6) X(Racer7, 7) X(Racer8, 8) X(Racer9, 9) X(Racer10, 10)  \
+        X(Racer11, 11) X(Racer12, 12) X(Racer13, 13) X(Racer14, 14) X(Racer15, 15) X(Racer16, 16) \
+            X(Racer17, 17) X(Racer18, 18) X(Racer19, 19) X(Racer20, 20)
 
 #define LANESPLIT_MENU_STATE(X) \
     X(Playnowscreen, 0)         \
@@ -66,21 +67,23 @@ namespace game {
     X(SMALL_HORN, 0)                                                                            \
     X(MEDIUM_HORN, 1)                                                                           \
     X(BIG_HORN, 2)                                                                              \
-    X(HIT, 3) X(CRASH, 4) X(COIN_COUNTING, 5) X(UI_POPUP, 6) X(UI_PURCHASE, 7) X(UI_SPRAY, 8)   \
+    X(HIT, 3)                                                                                   \
+    X(CRASH, 4) X(COIN_COUNTING, 5) X(UI_POPUP, 6) X(UI_PURCHASE, 7) X(UI_SPRAY, 8)             \
         X(UI_WRENCH, 9) X(UI_STICKER, 10) X(UI_SMALL_WIN, 11) X(UI_MEDIUM_WIN, 12)              \
             X(UI_BIG_WIN, 13) X(UI_CAR_WIN, 14) X(UI_TIRE_WIN, 15) X(UI_TICKET_SMALL, 16)       \
                 X(UI_TICKET_BIG, 17) X(UI_MINIGAMETICK, 18) X(UI_HIGHSCORE, 19) X(UI_CLOCK, 20) \
                     X(UI_CLICK, 21) X(COIN_COUNTING_LONG, 22) X(AUDIENCE_WIN, 23)               \
                         X(AUDIENCE_LOSE, 24) X(UI_PASSBY, 25) X(NEAR_PASS, 26) X(UI_BACK, 27)
 
-#define LANESPLIT_TRAINING_TYPES(X)                                                      \
-    X(Scenario, 0)                                                                       \
-    X(Map, 1)                                                                            \
-    X(FreeMode, 2)                                                                       \
-    X(OnlineMode, 3) X(CaseOpen, 4) X(Upgrade, 5) X(SelfMoto, 6) X(Boss, 7) X(NewMap, 8) \
-        X(FinalRace, 9) X(TheEnd, 10) X(FirstMotoBuy, 11) X(FirstRaceFromGarage, 12)     \
-            X(FirstRaceFromMap, 13) X(ShowFirstRaceFromRaceSelect, 14)                   \
-                X(FirstRaceFromRaceSelect, 15) X(FirstUpgrade, 16) X(OnlineRoom, 17)
+#define LANESPLIT_TRAINING_TYPES(X)                                                               \
+    X(Scenario, 0)                                                                                \
+    X(Map, 1)                                                                                     \
+    X(FreeMode, 2)                                                                                \
+    X(OnlineMode, 3)                                                                              \
+    X(CaseOpen, 4) X(Upgrade, 5) X(SelfMoto, 6) X(Boss, 7) X(NewMap, 8) X(FinalRace, 9)           \
+        X(TheEnd, 10) X(FirstMotoBuy, 11) X(FirstRaceFromGarage, 12) X(FirstRaceFromMap, 13)      \
+            X(ShowFirstRaceFromRaceSelect, 14) X(FirstRaceFromRaceSelect, 15) X(FirstUpgrade, 16) \
+                X(OnlineRoom, 17)
 
 // One row of an enumeration's name table.
 template <typename E>

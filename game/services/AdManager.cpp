@@ -169,8 +169,8 @@ engine::Routine AdManager::LoadFullScreen(FullScreenSlot slot) {
             }
             if (!result.error.empty()) {
                 engine::Log::Debug("ads: {} failed to load: {}", slot.label, result.error);
-                *slot.waitBeforeRetry = std::min(LongestLoadWaitSeconds,
-                                                 *slot.waitBeforeRetry + LoadWaitStepSeconds);
+                *slot.waitBeforeRetry =
+                    std::min(LongestLoadWaitSeconds, *slot.waitBeforeRetry + LoadWaitStepSeconds);
                 self->StartRoutine(self->LoadFullScreen(slot));
                 return;
             }

@@ -15,7 +15,9 @@ struct BadCase {
     const char* mentions;  // a fragment the one-line message must hold
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << "'" << c.arguments << "'"; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << "'" << c.arguments << "'";
+}
 
 class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
 
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--frames -5", "frames"}, BadCase{"--frames", "frames"},
                       BadCase{"--set novalue", "novalue"}, BadCase{"--set =x", "=x"},
                       BadCase{"--log-level loud", "loud"},
-                      BadCase{"--config /nonexistent/lanesplit.toml", "/nonexistent/lanesplit.toml"},
+                      BadCase{"--config /nonexistent/lanesplit.toml",
+                              "/nonexistent/lanesplit.toml"},
                       BadCase{"ride --bogus", "--bogus"}, BadCase{"save", "save"},
                       BadCase{"save import /nonexistent/backup.json", "/nonexistent/backup.json"},
                       BadCase{"unknowncommand", "unknowncommand"}));

@@ -12,7 +12,8 @@ namespace {
 class SaveCommand : public ::testing::Test {
 protected:
     testsupport::RunResult Run(const std::string& arguments) {
-        return testsupport::RunLanesplit(arguments + " --data-dir " + (dir / "data").string(), dir.Path());
+        return testsupport::RunLanesplit(arguments + " --data-dir " + (dir / "data").string(),
+                                         dir.Path());
     }
     std::string Write(const std::string& name, const std::string& text) {
         const auto path = dir / name;
@@ -48,7 +49,10 @@ TEST_F(SaveCommand, ImportThenExportGivesTheValuesBack) {
 }
 
 TEST_F(SaveCommand, BadBackupIsRejectedAndTheSaveIsUntouched) {
-    ASSERT_EQ(Run("save import " + Write("good.json", R"({"coins": {"type": "int32", "value": 700}})")).exitCode, 0);
+    ASSERT_EQ(
+        Run("save import " + Write("good.json", R"({"coins": {"type": "int32", "value": 700}})"))
+            .exitCode,
+        0);
 
     struct Bad {
         const char* text;
@@ -56,8 +60,7 @@ TEST_F(SaveCommand, BadBackupIsRejectedAndTheSaveIsUntouched) {
     };
     for (const Bad& bad : {Bad{R"({"coins": {"type": "int32", "value": "lots"}})", "coins"},
                            Bad{R"({"coins": {"type": "money", "value": 1}})", "coins"},
-                           Bad{R"({"coins": 5})", "coins"},
-                           Bad{"{not json", "not valid JSON"}}) {
+                           Bad{R"({"coins": 5})", "coins"}, Bad{"{not json", "not valid JSON"}}) {
         const auto result = Run("save import " + Write("bad.json", bad.text));
         EXPECT_EQ(result.exitCode, 1) << bad.text;
         EXPECT_NE(result.err.find(bad.mentions), std::string::npos) << result.err;
@@ -67,12 +70,17 @@ TEST_F(SaveCommand, BadBackupIsRejectedAndTheSaveIsUntouched) {
 
 TEST_F(SaveCommand, AnOldBackupCannotWindTheTrustedClockBack) {
     ASSERT_EQ(Run("save import " +
-                  Write("now.json", R"({"trustedClockHighWater": {"type": "int64", "value": 2000000000}})"))
+                  Write("now.json",
+                        R"({"trustedClockHighWater": {"type": "int64", "value": 2000000000}})"))
                   .exitCode,
               0);
-    ASSERT_EQ(Run("save import " + Write("old.json", R"({"trustedClockHighWater": {"type": "int64", "value": 1000}, "coins": {"type": "int32", "value": 9}})"))
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        Run("save import " +
+            Write(
+                "old.json",
+                R"({"trustedClockHighWater": {"type": "int64", "value": 1000}, "coins": {"type": "int32", "value": 9}})"))
+            .exitCode,
+        0);
     const auto exported = Export();
     EXPECT_EQ(exported["trustedClockHighWater"]["value"], 2000000000);
     EXPECT_EQ(exported["coins"]["value"], 9);

@@ -31,8 +31,9 @@ inline RunResult RunLanesplit(const std::string& arguments, const std::filesyste
                               const std::string& environment = "") {
     const auto outPath = scratch / "stdout.txt";
     const auto errPath = scratch / "stderr.txt";
-    const std::string command = environment + " " + std::string(LANESPLIT_BINARY) + " " + arguments +
-                                " </dev/null >" + outPath.string() + " 2>" + errPath.string();
+    const std::string command = environment + " " + std::string(LANESPLIT_BINARY) + " " +
+                                arguments + " </dev/null >" + outPath.string() + " 2>" +
+                                errPath.string();
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

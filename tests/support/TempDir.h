@@ -14,11 +14,14 @@ class TempDir {
 public:
     TempDir() {
         const char* root = std::getenv("LANESPLIT_TEST_TMP");
-        std::filesystem::path base = root != nullptr ? root : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            root != nullptr ? root : std::filesystem::temp_directory_path();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+        std::string name =
+            info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "test";
         for (char& c : name) {
-            if (c == '/') c = '_';
+            if (c == '/')
+                c = '_';
         }
         std::random_device rd;
         _path = base / (name + "-" + std::to_string(rd()));
@@ -32,7 +35,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     [[nodiscard]] const std::filesystem::path& Path() const { return _path; }
-    [[nodiscard]] std::filesystem::path operator/(const std::string& child) const { return _path / child; }
+    [[nodiscard]] std::filesystem::path operator/(const std::string& child) const {
+        return _path / child;
+    }
 
 private:
     std::filesystem::path _path;

@@ -17,10 +17,8 @@ TEST(Camera, WorldToViewportPointFollowsTheGameAxes) {
     camera.fieldOfView = 90.0f;
     // At the origin looking down +z: +x is to the right, +y up.
     const ViewportCase cases[] = {
-        {{0, 0, 10}, {0.5f, 0.5f, 10}},
-        {{10, 0, 10}, {1.0f, 0.5f, 10}},
-        {{-10, 0, 10}, {0.0f, 0.5f, 10}},
-        {{0, 10, 10}, {0.5f, 1.0f, 10}},
+        {{0, 0, 10}, {0.5f, 0.5f, 10}},   {{10, 0, 10}, {1.0f, 0.5f, 10}},
+        {{-10, 0, 10}, {0.0f, 0.5f, 10}}, {{0, 10, 10}, {0.5f, 1.0f, 10}},
         {{0, 0, -5}, {0.5f, 0.5f, -5}},
     };
     for (const auto& c : cases) {

@@ -100,7 +100,8 @@ protected:
         auto& rowRoot = engine::GameObject::Create(row.id, root);
         row.rootGO = rowRoot;
         row.gasSprite = engine::GameObject::Create("Gas", rowRoot).AddComponent<engine::Image>();
-        row.brakeSprite = engine::GameObject::Create("Brake", rowRoot).AddComponent<engine::Image>();
+        row.brakeSprite =
+            engine::GameObject::Create("Brake", rowRoot).AddComponent<engine::Image>();
         input.controlModeMappings.push_back(row);
     }
 
