@@ -46,6 +46,8 @@ namespace game {
 
 #define LANESPLIT_RACE_STATE(X) X(None, 0) X(Win, 1) X(Lost, 2)
 
+// clang-format lays these long lists out differently on every pass; they keep this layout.
+// clang-format off
 #define LANESPLIT_RACER_LABELS(X)                                                                 \
     X(Player, 0)                                                                                  \
     X(Racer1, 1)                                                                                  \
@@ -84,6 +86,7 @@ namespace game {
         X(TheEnd, 10) X(FirstMotoBuy, 11) X(FirstRaceFromGarage, 12) X(FirstRaceFromMap, 13)      \
             X(ShowFirstRaceFromRaceSelect, 14) X(FirstRaceFromRaceSelect, 15) X(FirstUpgrade, 16) \
                 X(OnlineRoom, 17)
+// clang-format on
 
 // One row of an enumeration's name table.
 template <typename E>
