@@ -58,7 +58,7 @@ void AddBackdrop(GameObject& parent) {
 
 void OnClick(const ui::ButtonParts& parts, void (game::InputController::*call)()) {
     (void)parts.button->onClick.Add([call] {
-        if (game::InputController* input = game::InputController::instance()) {
+        if (game::InputController* input = game::InputController::Instance()) {
             (input->*call)();
         }
     });

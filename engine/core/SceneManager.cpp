@@ -32,6 +32,9 @@ struct SceneState {
     Event<Scene&> sceneLoaded;
 };
 
+// Outside SceneState so that a process reset moves it on instead of back.
+std::uint64_t loadCount = 1;
+
 SceneState& State() {
     static auto* state = new SceneState();  // never destroyed: see Object.cpp
     return *state;
@@ -50,6 +53,7 @@ void ResetObjectModel() {
     state.hasPendingLoad = false;
     state.applyingLoad = false;
     state.sceneLoaded.Clear();
+    ++loadCount;
 }
 
 }  // namespace
@@ -116,6 +120,10 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
     surviving._roots.push_back(std::move(owned));
 }
 
+std::uint64_t SceneManager::LoadCount() {
+    return loadCount;
+}
+
 Event<Scene&>& SceneManager::SceneLoaded() {
     return State().sceneLoaded;
 }
@@ -142,6 +150,7 @@ void SceneManager::ApplyPendingLoad() {
         Applying applying;
         detail::DestroyQueue::DestroySceneObjects(ActiveScene());
         state.active = std::unique_ptr<Scene>(new Scene(name));
+        ++loadCount;
         {
             detail::BuildScope build;
             detail::CallbackScope callback;

@@ -15,6 +15,7 @@
 // survive-load singleton) are gone before SceneLoaded is raised.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ public:
         }
         return SurvivingScene().FindComponent<T>(includeInactive);
     }
+
+    // Counts scene loads (and process resets), starting at 1: what a cached scene search
+    // compares to know it is stale. Never goes back, even across a process reset.
+    [[nodiscard]] static std::uint64_t LoadCount();
 
     // Raised after a scene is built and its objects are awake.
     [[nodiscard]] static Event<Scene&>& SceneLoaded();

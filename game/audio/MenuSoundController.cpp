@@ -6,14 +6,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Process.h"
-#include "engine/core/SurvivingInstance.h"
 #include "engine/core/Time.h"
 #include "game/data/DataController.h"
 
 namespace game {
 
 void MenuSoundController::Awake() {
-    if (!engine::ClaimSurvivingInstance(*this, instance)) {
+    if (!_instance.ClaimSurviving(*this)) {
         return;
     }
     _claimed = true;
@@ -110,7 +109,7 @@ void MenuSoundController::stopMiniGameMusic(bool shouldFade) {
 }
 
 void MenuSoundController::ResetState() {
-    instance = nullptr;
+    _instance.Reset();
 }
 
 LANESPLIT_REGISTER_RESET(MenuSoundController, &MenuSoundController::ResetState);

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneInstance.h"
 #include "game/audio/AudioPool.h"
 #include "game/audio/SoundController.h"
 #include "game/run/Enums.h"
@@ -19,8 +20,8 @@ class MenuSoundController : public engine::Behaviour {
 public:
     static constexpr float MiniGameMusicFadeSeconds = 1.0f;
 
-    static MenuSoundController* Instance() { return instance.Get(); }
-    static inline engine::Ref<MenuSoundController> instance;
+    static MenuSoundController* Instance() { return _instance.Get(); }
+    static inline engine::SceneInstance<MenuSoundController> _instance;
 
     // [Section] Scene data (set by the builder before Awake)
     engine::AudioSource* menuMusicSource = nullptr;

@@ -96,15 +96,12 @@ bool VolumeBlend::Step(float dt) {
 
 // [Section] Lifecycle and settings
 
-SoundController* SoundController::instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<SoundController>(true);
-    }
-    return _instance;
+SoundController* SoundController::Instance() {
+    return _instance.Get();
 }
 
 void SoundController::Awake() {
-    _instance = this;
+    _instance.Claim(*this);
     // Pools are made here rather than at the first frame, so a sound asked for while the run
     // gets ready (the motorbike's preparation) already has its sources.
     _poolHolder = &engine::GameObject::Create("Pool sources", gameObject());
@@ -154,12 +151,6 @@ void SoundController::OnDisable() {
     InputController::brakeButtonPressed.Remove(_tokens[5]);
     InputController::brakeButtonReleased.Remove(_tokens[6]);
     _tokens.fill({});
-}
-
-void SoundController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
 }
 
 void SoundController::Update() {
@@ -386,7 +377,7 @@ void SoundController::fadeInAllSounds() {
 }
 
 void SoundController::ResetState() {
-    _instance = nullptr;
+    _instance.Reset();
 }
 
 LANESPLIT_REGISTER_RESET(SoundController, &SoundController::ResetState);

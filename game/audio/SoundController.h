@@ -13,6 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneInstance.h"
 #include "game/audio/AudioPool.h"
 #include "game/run/Enums.h"
 
@@ -51,7 +52,7 @@ public:
     static constexpr float MasterFadePerSecond = 2.0f;
 
     // The live sound player; found in the scene on first use; nullptr when none.
-    static SoundController* instance();
+    static SoundController* Instance();
 
     // [Section] Scene data (set by the scene builder before Awake)
     engine::AudioSource* audioCarEngine = nullptr;
@@ -124,13 +125,12 @@ protected:
     void Update() override;
     void LateUpdate() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void SetSfxVolume(float volume);
     void SetMusicVolume(float volume);
 
-    static inline SoundController* _instance = nullptr;
+    static inline engine::SceneInstance<SoundController> _instance;
     engine::GameObject* _poolHolder = nullptr;
     VolumeBlend _musicBlend;
     float _masterGoal = 1.0f;

@@ -13,25 +13,11 @@
 namespace game {
 
 RacingController* RacingController::Instance() {
-    if (!_instance) {
-        _instance = engine::SceneManager::FindComponent<RacingController>(true);
-    }
     return _instance.Get();
 }
 
 void RacingController::Awake() {
-    if (_instance && _instance.Get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    engine::SceneManager::DontDestroyOnLoad(gameObject());
-    _instance = this;
-}
-
-void RacingController::OnDestroy() {
-    if (_instance.Get() == this) {
-        _instance.Reset();
-    }
+    _instance.ClaimSurviving(*this);
 }
 
 const Maps* RacingController::CurrentMap() const {

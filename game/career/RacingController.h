@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneInstance.h"
 #include "game/career/RaceData.h"
 
 namespace game {
@@ -39,10 +40,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
-    static inline engine::Ref<RacingController> _instance;
+    static inline engine::SceneInstance<RacingController> _instance;
 };
 
 }  // namespace game

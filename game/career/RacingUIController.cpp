@@ -8,20 +8,11 @@
 namespace game {
 
 RacingUIController* RacingUIController::Instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<RacingUIController>(true);
-    }
-    return _instance;
+    return _instance.Get();
 }
 
 void RacingUIController::Awake() {
-    _instance = this;
-}
-
-void RacingUIController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
+    _instance.Claim(*this);
 }
 
 void RacingUIController::Setup() {
@@ -83,7 +74,7 @@ void RacingUIController::ButtonContinueClicked() {
 void RacingUIController::ResetState() {
     IsWin = false;
     IsBonusWin = false;
-    _instance = nullptr;
+    _instance.Reset();
 }
 
 LANESPLIT_REGISTER_RESET(RacingUIController, &RacingUIController::ResetState);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/SceneInstance.h"
 
 namespace game {
 
@@ -40,10 +41,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
-    static inline RacingUIController* _instance = nullptr;
+    static inline engine::SceneInstance<RacingUIController> _instance;
     bool _raceEndOpen = false;
 };
 

@@ -67,15 +67,12 @@ bool RidesOnTheMotorbike(CameraMode mode) {
 
 // [Section] Instance
 
-CameraController* CameraController::instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<CameraController>(true);
-    }
-    return _instance;
+CameraController* CameraController::Instance() {
+    return _instance.Get();
 }
 
 void CameraController::ResetState() {
-    _instance = nullptr;
+    _instance.Reset();
 }
 
 LANESPLIT_REGISTER_RESET(CameraController, &CameraController::ResetState);
@@ -83,7 +80,7 @@ LANESPLIT_REGISTER_RESET(CameraController, &CameraController::ResetState);
 // [Section] Lifecycle
 
 void CameraController::Awake() {
-    _instance = this;
+    _instance.Claim(*this);
     if (cam == nullptr) {
         cam = gameObject().GetComponent<engine::Camera>();
     }
@@ -104,14 +101,7 @@ void CameraController::OnDisable() {
     DataController::qualityChanged.Remove(_tokens[3]);
 }
 
-void CameraController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
-}
-
 void CameraController::Start() {
-    _instance = this;
     _carController = GameController::PlayerCar;
     ApplyQuality(DataController::QualityLevel());
     if (cam != nullptr) {

@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneInstance.h"
 #include "game/run/Enums.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ public:
     CameraSettings CurrentCameraSettings;
 
     // The live camera controller; found in the scene on first use; nullptr when none.
-    static CameraController* instance();
+    static CameraController* Instance();
 
     // [Section] Called by others
     // A hit at this motorbike speed (km/h): stronger and longer the faster.
@@ -99,7 +100,6 @@ protected:
     void Start() override;
     void LateUpdate() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void ApplyCameraMode();
@@ -111,7 +111,7 @@ private:
     engine::Routine FlyIn();
     engine::Routine Shake(float intensity, float durationSeconds);
 
-    static inline CameraController* _instance = nullptr;
+    static inline engine::SceneInstance<CameraController> _instance;
 
     engine::Ref<CarController> _carController;
     glm::vec3 _shakePosition{0.0f};

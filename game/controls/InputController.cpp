@@ -83,11 +83,8 @@ bool IsOnlineRace() {
 
 // [Class-wide]
 
-InputController* InputController::instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<InputController>();
-    }
-    return _instance;
+InputController* InputController::Instance() {
+    return _instance.Get();
 }
 
 void InputController::ResetControls() {
@@ -103,7 +100,7 @@ void InputController::ResetControls() {
 void InputController::ResetState() {
     ResetControls();
     isHardBrake = false;
-    _instance = nullptr;
+    _instance.Reset();
     for (auto* event :
          {&frontLiftPressed, &frontLiftReleased, &nitroPressed, &nitroReleased, &brakeButtonPressed,
           &brakeButtonReleased, &pausePressed, &resumePressed, &nextPressed, &settingsPressed,
@@ -117,7 +114,7 @@ LANESPLIT_REGISTER_RESET(InputController, &InputController::ResetState);
 // [Lifecycle]
 
 void InputController::Awake() {
-    _instance = this;
+    _instance.Claim(*this);
     controlMode = DataController::ControlMode();
     accelerationMode = DataController::AccelerationMode();
     sensitivity = DataController::Sensitivity();
@@ -155,12 +152,6 @@ void InputController::Start() {
     if (IsOnlineRace()) {
         SetShown(pauseButtonGO, false);
         SetShown(exitButtonGO, true);
-    }
-}
-
-void InputController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
     }
 }
 
@@ -413,7 +404,7 @@ void InputController::HideExitConfirmation() {
 }
 
 void InputController::PlayClick() {
-    if (SoundController* sound = SoundController::instance()) {
+    if (SoundController* sound = SoundController::Instance()) {
         sound->playFromPool(AudioType::UI_CLICK);
     }
 }

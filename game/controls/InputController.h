@@ -17,6 +17,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/ui/Image.h"
 #include "game/run/Enums.h"
 
@@ -68,7 +69,7 @@ public:
     static inline engine::Event<> garagePressed;
 
     // The live controller; found in the scene on first use when none registered.
-    static InputController* instance();
+    static InputController* Instance();
     // Input at rest: no steering, no pedal or steering control held; isHardBrake stays.
     static void ResetControls();
     // Everything class-wide back to its start (engine::Process::Reset).
@@ -134,7 +135,6 @@ protected:
     void Start() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void HandleBackKey();
@@ -143,7 +143,7 @@ private:
     void HideExitConfirmation();
     void PlayClick();
 
-    static inline InputController* _instance = nullptr;
+    static inline engine::SceneInstance<InputController> _instance;
 
     engine::EventToken _controlToken;
     engine::EventToken _accelerationToken;

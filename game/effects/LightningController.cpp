@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 void ShowFlashOverlay(bool show) {
-    if (CameraController* camera = CameraController::instance()) {
+    if (CameraController* camera = CameraController::Instance()) {
         camera->ShowLightning(show);
     }
 }

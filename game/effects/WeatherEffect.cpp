@@ -50,7 +50,7 @@ void WeatherEffect::StartUp() {
     transform().SetLocalRotation(engine::IdentityRotation());
     _myParticleSystem = gameObject().GetComponent<engine::ParticleSystem>();
     _carController = GameController::PlayerCar;
-    _camera = CameraController::instance();
+    _camera = CameraController::Instance();
     SetQuality(DataController::QualityLevel());
 }
 

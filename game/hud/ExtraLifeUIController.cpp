@@ -24,22 +24,13 @@ constexpr int RideOnTickets = 1;    // the ride-on form's price
 }  // namespace
 
 ExtraLifeUIController* ExtraLifeUIController::Instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<ExtraLifeUIController>(true);
-    }
-    return _instance;
+    return _instance.Get();
 }
 
 void ExtraLifeUIController::Awake() {
-    _instance = this;
+    _instance.Claim(*this);
     // Closed until Display: the dialog is open exactly while its per-frame update runs.
     SetEnabled(false);
-}
-
-void ExtraLifeUIController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
 }
 
 void ExtraLifeUIController::Display(bool skipRace) {
@@ -138,7 +129,7 @@ void ExtraLifeUIController::HideDialog() {
 }
 
 void ExtraLifeUIController::ResetState() {
-    _instance = nullptr;
+    _instance.Reset();
 }
 
 LANESPLIT_REGISTER_RESET(ExtraLifeUIController, &ExtraLifeUIController::ResetState);

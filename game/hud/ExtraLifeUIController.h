@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/SceneInstance.h"
 
 namespace engine {
 class GameObject;
@@ -49,12 +50,11 @@ public:
 protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void HideDialog();
 
-    static inline ExtraLifeUIController* _instance = nullptr;
+    static inline engine::SceneInstance<ExtraLifeUIController> _instance;
     float _timerLeft = 0.0f;
     float _timerDuration = OfferSeconds;
     bool _isRace = false;

@@ -58,7 +58,7 @@ void Show(engine::GameObject* object, bool shown) {
 }
 
 void Play(AudioType type) {
-    if (SoundController* sound = SoundController::instance()) {
+    if (SoundController* sound = SoundController::Instance()) {
         sound->playFromPool(type);
     }
 }
@@ -68,10 +68,7 @@ void Play(AudioType type) {
 // [Section] Lifecycle
 
 GameOverController* GameOverController::Instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<GameOverController>(true);
-    }
-    return _instance;
+    return _instance.Get();
 }
 
 bool GameOverController::IsOpen() {
@@ -81,13 +78,7 @@ bool GameOverController::IsOpen() {
 }
 
 void GameOverController::Awake() {
-    _instance = this;
-}
-
-void GameOverController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
+    _instance.Claim(*this);
 }
 
 // [Section] Opening
@@ -362,7 +353,7 @@ void GameOverController::CloseWatchAndMultiply() {
 }
 
 void GameOverController::ResetState() {
-    _instance = nullptr;
+    _instance.Reset();
 }
 
 LANESPLIT_REGISTER_RESET(GameOverController, &GameOverController::ResetState);

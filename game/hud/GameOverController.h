@@ -10,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneInstance.h"
 
 namespace engine {
 class GameObject;
@@ -93,14 +94,13 @@ public:
 protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void PrepareValues();
     void CountUp(float elapsed);
     engine::Routine Stamp(engine::GameObject& stamp, bool playSound);
 
-    static inline GameOverController* _instance = nullptr;
+    static inline engine::SceneInstance<GameOverController> _instance;
     int _scoreCoins = 0;
     int _distanceCoins = 0;
     int _nearpassCoins = 0;

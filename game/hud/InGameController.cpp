@@ -121,14 +121,11 @@ const std::string& InGameController::NearPassScoreText(int value) {
 // [Section] Lifecycle
 
 InGameController* InGameController::Instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<InGameController>(true);
-    }
-    return _instance;
+    return _instance.Get();
 }
 
 void InGameController::Awake() {
-    _instance = this;
+    _instance.Claim(*this);
     _distanceSb.reserve(32);
     _highSpeedText.reserve(32);
     // The tables are built once for the whole application; build them now, not mid-ride.
@@ -160,12 +157,6 @@ void InGameController::OnEnable() {
 
 void InGameController::OnDisable() {
     DataController::speedUnitChanged.Remove(_unitToken);
-}
-
-void InGameController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
 }
 
 void InGameController::HideUI() {
@@ -407,7 +398,7 @@ void InGameController::PlayNearMissAnimation(int direction, float score) {
     label->gameObject().SetActive(true);
 
     glm::vec2 start(0.0f);
-    const CameraController* cameraController = CameraController::instance();
+    const CameraController* cameraController = CameraController::Instance();
     const engine::Camera* camera = cameraController != nullptr ? cameraController->cam : nullptr;
     if (camera != nullptr && DataController::CameraMode() != CameraMode::None) {
         float px = 0.5f;
@@ -479,7 +470,7 @@ void InGameController::HideExpiredGlass() {
 void InGameController::ResetState() {
     screenTimerBegan.Clear();
     screenTimerEnded.Clear();
-    _instance = nullptr;
+    _instance.Reset();
     _nextUIUpdate = 0.0f;
     _currentNearPassIndex = 0;
 }

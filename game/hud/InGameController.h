@@ -19,6 +19,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneInstance.h"
 
 namespace engine {
 class GameObject;
@@ -122,7 +123,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine Countdown(float hold, float shrink);
@@ -134,7 +134,7 @@ private:
     void ApplySpeedUnit(bool kmh);
     void SetTimerLook(float t);
 
-    static inline InGameController* _instance = nullptr;
+    static inline engine::SceneInstance<InGameController> _instance;
     static inline float _nextUIUpdate = 0.0f;
     static inline int _currentNearPassIndex = 0;
 

@@ -20,24 +20,15 @@
 namespace game {
 
 PauseController* PauseController::Instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<PauseController>(true);
-    }
-    return _instance;
+    return _instance.Get();
 }
 
 void PauseController::Awake() {
-    _instance = this;
+    _instance.Claim(*this);
 }
 
 void PauseController::OnDisable() {
     IsOpen = false;
-}
-
-void PauseController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
 }
 
 void PauseController::Display() {
@@ -75,7 +66,7 @@ void PauseController::Hide() {
 
 void PauseController::ResetState() {
     IsOpen = false;
-    _instance = nullptr;
+    _instance.Reset();
 }
 
 LANESPLIT_REGISTER_RESET(PauseController, &PauseController::ResetState);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/SceneInstance.h"
 
 namespace engine {
 class GameObject;
@@ -37,10 +38,9 @@ public:
 protected:
     void Awake() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
-    static inline PauseController* _instance = nullptr;
+    static inline engine::SceneInstance<PauseController> _instance;
 };
 
 }  // namespace game

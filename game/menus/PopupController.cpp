@@ -166,7 +166,7 @@ bool PopupController::PressButton(std::string_view text) {
 // [Section] The screen
 
 void PopupController::Awake() {
-    instance = this;
+    _instance.Claim(*this);
     if (container != nullptr) {
         container->SetActive(false);
     }
@@ -174,12 +174,6 @@ void PopupController::Awake() {
         if (button.buttonObject != nullptr) {
             button.buttonObject->SetActive(false);
         }
-    }
-}
-
-void PopupController::OnDestroy() {
-    if (instance.Get() == this) {
-        instance.Reset();
     }
 }
 
@@ -305,7 +299,7 @@ void PopupController::HideHere() {
 }
 
 void PopupController::ResetState() {
-    instance.Reset();
+    _instance.Reset();
     _fallback = Fallback{};
 }
 

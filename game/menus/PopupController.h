@@ -17,6 +17,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/ui/Sprite.h"
 #include "game/run/Enums.h"
 
@@ -47,8 +48,8 @@ struct PopupButton {
 
 class PopupController : public engine::Behaviour {
 public:
-    [[nodiscard]] static PopupController* Instance() { return instance.Get(); }
-    static inline engine::Ref<PopupController> instance;
+    [[nodiscard]] static PopupController* Instance() { return _instance.Get(); }
+    static inline engine::SceneInstance<PopupController> _instance;
 
     // [Section] Scene fields (set by the screen's builder)
     engine::Text* titleLabel = nullptr;
@@ -84,7 +85,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void DisplayHere(std::string_view title, std::string_view message);

@@ -7,20 +7,11 @@
 namespace game {
 
 MultiplayerUIController* MultiplayerUIController::Instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<MultiplayerUIController>(true);
-    }
-    return _instance;
+    return _instance.Get();
 }
 
 void MultiplayerUIController::Awake() {
-    _instance = this;
-}
-
-void MultiplayerUIController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
+    _instance.Claim(*this);
 }
 
 void MultiplayerUIController::DisplayRaceEnd() {
@@ -28,7 +19,7 @@ void MultiplayerUIController::DisplayRaceEnd() {
 }
 
 void MultiplayerUIController::ResetState() {
-    _instance = nullptr;
+    _instance.Reset();
     IsWin = false;
 }
 

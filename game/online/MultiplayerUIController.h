@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/SceneInstance.h"
 
 namespace game {
 
@@ -19,10 +20,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
-    static inline MultiplayerUIController* _instance = nullptr;
+    static inline engine::SceneInstance<MultiplayerUIController> _instance;
 };
 
 }  // namespace game

@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
-#include "engine/core/SurvivingInstance.h"
 #include "game/data/DataController.h"
 
 namespace game {
@@ -18,7 +17,7 @@ constexpr std::string_view FallbackCountryCode = "US";
 
 void ApplicationController::Awake() {
     // A second copy (the start-up scene loaded again) removes itself; the first stays in force.
-    engine::ClaimSurvivingInstance(*this, _instance);
+    _instance.ClaimSurviving(*this);
 }
 
 void ApplicationController::Start() {

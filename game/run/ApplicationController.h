@@ -10,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneInstance.h"
 #include "game/run/CountryData.h"
 #include "game/run/Enums.h"
 #include "game/vehicle/CarData.h"
@@ -81,7 +82,7 @@ private:
     // Once per process, at the first start of the first instance.
     void Init();
 
-    static inline engine::Ref<ApplicationController> _instance;
+    static inline engine::SceneInstance<ApplicationController> _instance;
     static inline bool _didInitExecute = false;
 };
 

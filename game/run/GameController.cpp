@@ -93,10 +93,7 @@ void SwitchOn(T* behaviour) {
 // [Section] Instance and read-outs
 
 GameController* GameController::Instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<GameController>(true);
-    }
-    return _instance;
+    return _instance.Get();
 }
 
 float GameController::GameTime() {
@@ -146,7 +143,7 @@ int GameController::GetFinalTotalCoins() {
 // [Section] Lifecycle
 
 void GameController::Awake() {
-    _instance = this;
+    _instance.Claim(*this);
     engine::Scene& scene = gameObject().OwnerScene();
     inGameController = scene.FindComponent<InGameController>(true);
     gameOverController = scene.FindComponent<GameOverController>(true);
@@ -183,12 +180,6 @@ void GameController::OnDisable() {
     for (std::size_t i = 0; i < std::size(events); ++i) {
         events[i]->Remove(_tokens[i]);
         _tokens[i] = {};
-    }
-}
-
-void GameController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
     }
 }
 
@@ -832,7 +823,7 @@ void GameController::ResetState() {
     CrashCount = 0;
     MultiplayerSelfFinishTime = 0.0f;
     MultiplayerOpponentFinishTime = 0.0f;
-    _instance = nullptr;
+    _instance.Reset();
     _lastSelfNearPassTime = 0.0f;
     _nitroTotalTime = 0.0f;
     _finalNearPassCount = 0;

@@ -20,6 +20,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneInstance.h"
 #include "game/run/Enums.h"
 
 namespace engine {
@@ -165,7 +166,6 @@ protected:
     void Start() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void ResetProperties();
@@ -181,7 +181,7 @@ private:
     void UpdateOnlineFinish();
     [[nodiscard]] bool IsNoNitroRace() const;
 
-    static inline GameController* _instance = nullptr;
+    static inline engine::SceneInstance<GameController> _instance;
     static inline float _lastSelfNearPassTime = 0.0f;
     static inline float _nitroTotalTime = 0.0f;
     static inline int _finalNearPassCount = 0;

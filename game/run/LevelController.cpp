@@ -36,10 +36,7 @@ void SwitchDecorationsBelow(engine::GameObject& object, bool on) {
 }  // namespace
 
 LevelController* LevelController::Instance() {
-    if (_instance == nullptr) {
-        _instance = engine::SceneManager::FindComponent<LevelController>(true);
-    }
-    return _instance;
+    return _instance.Get();
 }
 
 std::vector<LevelTile*> LevelController::GetTiles() const {
@@ -47,7 +44,7 @@ std::vector<LevelTile*> LevelController::GetTiles() const {
 }
 
 void LevelController::Awake() {
-    _instance = this;
+    _instance.Claim(*this);
     const TimeOfDay timeOfDay = ApplicationController::CurrentTimeOfDay;
     // Road signals glow at night only.
     engine::ShaderGlobals::SetFloat(TrafficLights, timeOfDay == TimeOfDay::Night ? 1.0f : 0.0f);
@@ -55,12 +52,6 @@ void LevelController::Awake() {
     SwitchNightDecorations(gameObject());
     DetachLocomotives();
     LayOutTiles();
-}
-
-void LevelController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
 }
 
 void LevelController::SwitchNightDecorations(engine::GameObject& root) const {
@@ -160,7 +151,7 @@ void LevelController::LayOutTiles() {
 }
 
 void LevelController::ResetState() {
-    _instance = nullptr;
+    _instance.Reset();
 }
 
 LANESPLIT_REGISTER_RESET(LevelController, &LevelController::ResetState);

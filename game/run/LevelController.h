@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/SceneInstance.h"
 
 namespace game {
 
@@ -32,7 +33,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void SwitchNightDecorations(engine::GameObject& root) const;
@@ -41,7 +41,7 @@ private:
     // A new copy of `type` under the level at z; applies the night decorations to it.
     void PlaceCopy(const LevelTile& type, float z);
 
-    static inline LevelController* _instance = nullptr;
+    static inline engine::SceneInstance<LevelController> _instance;
     bool _decorationsOn = false;
 };
 

@@ -12,7 +12,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
-#include "engine/core/SurvivingInstance.h"
 #include "engine/core/Time.h"
 #include "engine/services/ConsentService.h"
 #include "engine/services/MainThreadDispatcher.h"
@@ -48,15 +47,9 @@ std::int32_t UtcNow() {
 // [Section] Consent and start
 
 void AdManager::Awake() {
-    if (!engine::ClaimSurvivingInstance(*this, Instance))
+    if (!_instance.ClaimSurviving(*this))
         return;
     engine::MainThreadDispatcher::EnsureRunning();
-}
-
-void AdManager::OnDestroy() {
-    if (Instance.Get() == this) {
-        Instance = {};
-    }
 }
 
 void AdManager::Update() {
@@ -75,13 +68,13 @@ void AdManager::RequestConsentInfo() {
     engine::ConsentService::Current().RequestInfoUpdate([](const std::string& error) {
         if (!error.empty()) {
             engine::Log::Warning("ads: consent information update failed: {}", error);
-            if (AdManager* self = Instance.Get())
+            if (AdManager* self = Instance())
                 self->HandleConsentFailure();
             return;
         }
         engine::ConsentService::Current().LoadAndShowFormIfRequired(
             [](const std::string& formError) {
-                AdManager* self = Instance.Get();
+                AdManager* self = Instance();
                 if (self == nullptr)
                     return;
                 if (!formError.empty()) {
@@ -122,7 +115,7 @@ void AdManager::InitializeSdk() {
     _isInitialized = true;
     const auto testDevices = engine::Settings::Current().GetStringList("ads.test_device_ids");
     engine::AdService::Current().Initialize(testDevices, [](bool hasStatus) {
-        AdManager* self = Instance.Get();
+        AdManager* self = Instance();
         if (!hasStatus) {
             engine::Log::Warning("ads: the advertising SDK started without a status");
             _isInitialized = false;
@@ -162,7 +155,7 @@ engine::Routine AdManager::LoadFullScreen(FullScreenSlot slot) {
     engine::AdService::Current().Load(
         slot.kind, Unit(slot.unitKey, slot.fallbackUnit),
         [slot](const engine::AdLoadResult& result) {
-            AdManager* self = Instance.Get();
+            AdManager* self = Instance();
             if (self == nullptr) {
                 engine::AdService::Current().Destroy(result.advert);
                 return;
@@ -195,12 +188,12 @@ void AdManager::DisplayRewardedAd(std::function<void()> onAdRewarded) {
     };
     handlers.onClosed = [] {
         _lastFullScreenDisplayedAt = UtcNow();
-        if (AdManager* self = Instance.Get())
+        if (AdManager* self = Instance())
             self->StartRoutine(self->LoadRewardedAd());
     };
     handlers.onFailedToShow = [](const std::string& error) {
         engine::Log::Warning("ads: rewarded advert failed to show: {}", error);
-        if (AdManager* self = Instance.Get())
+        if (AdManager* self = Instance())
             self->StartRoutine(self->LoadRewardedAd());
     };
     engine::AdService::Current().Show(_rewardedAd, std::move(handlers));
@@ -219,12 +212,12 @@ void AdManager::DisplayInterstitialAd() {
     engine::AdShowHandlers handlers;
     handlers.onClosed = [] {
         _lastFullScreenDisplayedAt = UtcNow();
-        if (AdManager* self = Instance.Get())
+        if (AdManager* self = Instance())
             self->StartRoutine(self->LoadInterstitial());
     };
     handlers.onFailedToShow = [](const std::string& error) {
         engine::Log::Warning("ads: interstitial failed to show: {}", error);
-        if (AdManager* self = Instance.Get())
+        if (AdManager* self = Instance())
             self->StartRoutine(self->LoadInterstitial());
     };
     engine::AdService::Current().Show(_interstitialAd, std::move(handlers));
@@ -303,7 +296,7 @@ void AdManager::CreateBanner() {
 }
 
 void AdManager::ResetState() {
-    Instance = {};
+    _instance.Reset();
     _rewardedAd = 0;
     _interstitialAd = 0;
     _bannerAd = 0;

@@ -12,13 +12,15 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/services/AdService.h"
 
 namespace game {
 
 class AdManager : public engine::Behaviour {
 public:
-    static inline engine::Ref<AdManager> Instance;
+    [[nodiscard]] static AdManager* Instance() { return _instance.Get(); }
+    static inline engine::SceneInstance<AdManager> _instance;
 
     // Called once by the start-up flow: consent first, then the SDK.
     void Initialize();
@@ -63,7 +65,6 @@ public:
 protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void RequestConsentInfo();

@@ -9,7 +9,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
-#include "engine/core/SurvivingInstance.h"
 #include "engine/net/HttpClient.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/services/CrashReporter.h"
@@ -80,7 +79,7 @@ void WarnBadValue(const std::string& key) {
 }  // namespace
 
 void CloudServicesManager::Awake() {
-    if (!engine::ClaimSurvivingInstance(*this, Instance))
+    if (!_instance.ClaimSurviving(*this))
         return;
     engine::MainThreadDispatcher::EnsureRunning();
 }
@@ -244,7 +243,7 @@ void CloudServicesManager::SetUserProperty(std::string_view name, std::string_vi
 }
 
 void CloudServicesManager::ResetState() {
-    Instance = {};
+    _instance.Reset();
     _ready = false;
     _appAvailable = false;
     _loggedEvents.clear();

@@ -12,12 +12,14 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneInstance.h"
 
 namespace game {
 
 class CloudServicesManager : public engine::Behaviour {
 public:
-    static inline engine::Ref<CloudServicesManager> Instance;
+    [[nodiscard]] static CloudServicesManager* Instance() { return _instance.Get(); }
+    static inline engine::SceneInstance<CloudServicesManager> _instance;
 
     // Raised once per start-up with success.
     static inline engine::Event<bool> OnServicesInitialized;

@@ -425,7 +425,7 @@ void AIController::NearPassCheck(float x, float z, float playerX, float playerSp
     if (std::abs(x - playerX) < halfWidth + _player->HalfWidth + NearPassSideGapMetres) {
         int direction = x <= playerX ? -1 : 1;
         GameController::PlayerMadeNearPass(direction, gameObject().Name());
-        if (SoundController* sound = SoundController::instance()) {
+        if (SoundController* sound = SoundController::Instance()) {
             sound->playFromPool(AudioType::NEAR_PASS);
         }
     }

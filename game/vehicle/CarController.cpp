@@ -226,7 +226,7 @@ void CarController::Prepare() {
     _currentStrafeSpeed = cached.upgradedHandling;
 
     if (carType == CarType::Player) {
-        if (SoundController* sound = SoundController::instance()) {
+        if (SoundController* sound = SoundController::Instance()) {
             sound->setCarEngineSound(cached.engineSoundID, &transform());
             sound->startCarEngineSound();
             sound->fadeInCarEngineVolume();
@@ -506,7 +506,7 @@ void CarController::Drive(float dt) {
     if (inGame) {
         const bool rose = CurrentSpeed > u;
         const bool loaded = (rose && !cornering) ? true : CurrentSpeed >= v - EngineLoadMarginKmh;
-        if (SoundController* sound = SoundController::instance()) {
+        if (SoundController* sound = SoundController::Instance()) {
             sound->setCarEngineSoundPitch(CurrentRpm / MaxRpm, CurrentGear, loaded);
         }
         if (CurrentSpeed > ScoreFromKmh) {
@@ -559,7 +559,7 @@ void CarController::Blink(float dt) {
         SetAllRenderers(true);
         _currentBlinkDuration = 0.0f;
         _totalBlinkDuration = 0.0f;
-        if (CameraController* camera = CameraController::instance()) {
+        if (CameraController* camera = CameraController::Instance()) {
             camera->ResetCamera();
         }
         carStatus = CarStatus::Normal;
@@ -659,14 +659,14 @@ void CarController::AIColliderEnter(CollisionType side, AIController& vehicle) {
         if (InGameController* hud = InGameController::Instance()) {
             hud->DisplayBrokenGlass(position.x > vehiclePosition.x);
         }
-        if (CameraController* camera = CameraController::instance()) {
+        if (CameraController* camera = CameraController::Instance()) {
             camera->ShakeCamera(v);
         }
-        if (SoundController* sound = SoundController::instance()) {
+        if (SoundController* sound = SoundController::Instance()) {
             sound->playFromPool(AudioType::CRASH);
         }
         CurrentSpeed = u;
-        if (SoundController* sound = SoundController::instance()) {
+        if (SoundController* sound = SoundController::Instance()) {
             sound->fadeOutCarEngineVolume();
         }
         return;
@@ -757,10 +757,10 @@ void CarController::AIColliderExit() {
 }
 
 void CarController::PlayHitFeedback(AIController& vehicle, CollisionType side) {
-    if (CameraController* camera = CameraController::instance()) {
+    if (CameraController* camera = CameraController::Instance()) {
         camera->ShakeCamera(CurrentSpeed);
     }
-    if (SoundController* sound = SoundController::instance()) {
+    if (SoundController* sound = SoundController::Instance()) {
         sound->playFromPool(vehicle.hornType);
         sound->playFromPool(AudioType::HIT);
     }
@@ -830,8 +830,8 @@ void CarController::CheckRoadSide() {
 
 void CarController::HitRoadSide(bool isLeft) {
     const float v = CurrentSpeed;
-    CameraController* camera = CameraController::instance();
-    SoundController* sound = SoundController::instance();
+    CameraController* camera = CameraController::Instance();
+    SoundController* sound = SoundController::Instance();
     if (v < RoadSideCrashKmh) {
         if (camera != nullptr) {
             camera->ShakeCamera(v);
@@ -888,10 +888,10 @@ void CarController::RealignCar() {
     if (TrafficController* traffic = TrafficController::Instance()) {
         traffic->ResetAllPoliceAIs();
     }
-    if (CameraController* camera = CameraController::instance()) {
+    if (CameraController* camera = CameraController::Instance()) {
         camera->ResetCamera();
     }
-    if (SoundController* sound = SoundController::instance()) {
+    if (SoundController* sound = SoundController::Instance()) {
         sound->startCarEngineSound();
     }
     RideTelemetry::realign.Raise();
@@ -937,7 +937,7 @@ void CarController::ResetCar() {
     _canHitRoadSide = true;
     _finishReported = false;
 
-    if (CameraController* camera = CameraController::instance()) {
+    if (CameraController* camera = CameraController::Instance()) {
         camera->ResetCamera();
     }
 }
@@ -945,7 +945,7 @@ void CarController::ResetCar() {
 void CarController::StopCar() {
     _currentStrafeSpeed = 0.0f;
     CurrentSpeed = 0.0f;
-    if (SoundController* sound = SoundController::instance()) {
+    if (SoundController* sound = SoundController::Instance()) {
         sound->fadeOutCarEngineVolume();
     }
 }

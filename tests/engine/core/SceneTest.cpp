@@ -11,8 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/SurvivingInstance.h"
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "tests/engine/core/Recorder.h"
@@ -30,7 +30,7 @@ using engine::SceneManager;
 // surviving every load.
 class AppState : public engine::Behaviour {
 public:
-    static inline engine::Ref<AppState> Instance;
+    static inline engine::SceneInstance<AppState> Instance;
     static inline int Awakened = 0;
 
     bool claimed = false;
@@ -38,7 +38,7 @@ public:
 protected:
     void Awake() override {
         ++Awakened;
-        claimed = engine::ClaimSurvivingInstance(*this, Instance);
+        claimed = Instance.ClaimSurviving(*this);
     }
 };
 
@@ -143,6 +143,55 @@ TEST(SceneManager, SecondSingletonDestroysItselfAndTheFirstSurvivesEveryLoad) {
     EXPECT_EQ(SceneManager::ActiveScene().Find("ApplicationController"), nullptr)
         << "gone before anyone sees it";
     EXPECT_NE(SceneManager::ActiveScene().Find("Splash"), nullptr);
+}
+
+// A one-per-scene controller in miniature: a panel that may sit inactive, never woken.
+class Panel : public engine::Behaviour {
+public:
+    static inline engine::SceneInstance<Panel> Instance;
+
+protected:
+    void Awake() override { Instance.Claim(*this); }
+};
+
+void ResetPanel() {
+    Panel::Instance.Reset();
+}
+LANESPLIT_REGISTER_RESET(TestPanel, &ResetPanel);
+
+TEST(SceneInstance, FindsAPanelThatNeverWokeAndReadsNullOnceItsSceneIsGone) {
+    SceneManager::RegisterScene("race", [](engine::Scene& scene) {
+        GameObject& panel = scene.CreateObject("Pause");
+        panel.SetActive(false);
+        panel.AddComponent<Panel>();
+    });
+    SceneManager::RegisterScene("mainmenu",
+                                [](engine::Scene& scene) { scene.CreateObject("Menu"); });
+    SceneManager::LoadScene("race");
+    Panel* panel = Panel::Instance.Get();
+    ASSERT_NE(panel, nullptr) << "found by the search though it never claimed";
+    EXPECT_EQ(panel, SceneManager::ActiveScene().Find("Pause")->GetComponent<Panel>());
+
+    SceneManager::LoadScene("mainmenu");
+    EXPECT_EQ(Panel::Instance.Get(), nullptr);
+    SceneManager::LoadScene("race");
+    EXPECT_EQ(Panel::Instance.Get(),
+              SceneManager::ActiveScene().Find("Pause")->GetComponent<Panel>())
+        << "a new scene is searched again";
+}
+
+TEST(SceneInstance, SearchesOncePerSceneAndAClaimAfterAFailedSearchStillCounts) {
+    EXPECT_EQ(Panel::Instance.Get(), nullptr);
+    // Made after the failed search, inactive: a per-frame caller does not walk the scene again.
+    GameObject& hidden = GameObject::Create("Hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<Panel>();
+    EXPECT_EQ(Panel::Instance.Get(), nullptr);
+
+    Panel& woken = GameObject::Create("Shown").AddComponent<Panel>();
+    EXPECT_EQ(Panel::Instance.Get(), &woken);
+    Panel& later = GameObject::Create("Later").AddComponent<Panel>();
+    EXPECT_EQ(Panel::Instance.Get(), &later) << "the last to wake is the instance";
 }
 
 TEST(SceneManager, SceneLoadedIsRaisedOnceTheNewSceneIsAwake) {

@@ -305,7 +305,7 @@ TEST_F(WithSound, RideStartsTheEngineWhosePitchRisesWithTheRevolutions) {
     options.traffic = false;
     testsupport::RideFixture ride(options);
     ride.StepUntilInGame();
-    SoundController* sound = SoundController::instance();
+    SoundController* sound = SoundController::Instance();
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->audioCarEngine->IsPlaying());
     ASSERT_NE(sound->audioCarEngine->Clip(), nullptr);

@@ -35,7 +35,7 @@ TEST(CameraRide, FliesInDuringTheCountdownThenFollowsTheMotorbikeInTheBackView) 
     options.traffic = false;
     testsupport::RideFixture ride(options);
     ride.Step(2);
-    game::CameraController* camera = game::CameraController::instance();
+    game::CameraController* camera = game::CameraController::Instance();
     ASSERT_NE(camera, nullptr);
     ASSERT_TRUE(camera->IsActiveAndEnabled());
     EXPECT_TRUE(camera->IsFlyInRunning());
@@ -162,7 +162,7 @@ void ExpectTheHoodViewShowsTheBike(const HoodCase& c, const std::string& model) 
     ride.StepSeconds(1.2f);
 
     game::CarController* bike = ride.Bike();
-    game::CameraController* camera = game::CameraController::instance();
+    game::CameraController* camera = game::CameraController::Instance();
     ASSERT_NE(bike, nullptr);
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(camera->cam, nullptr);
@@ -227,7 +227,7 @@ TEST(CameraRide, EveryMotorbikeKeepsItsBarsMirrorsAndDashboardInPlaceThroughAFro
         engine::Process::Reset();
         const auto ride = RideUnderWay(data.model, game::CameraMode::Hood);
         game::CarController* bike = ride->Bike();
-        game::CameraController* camera = game::CameraController::instance();
+        game::CameraController* camera = game::CameraController::Instance();
         ASSERT_NE(bike, nullptr);
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(camera->cam, nullptr);

@@ -135,8 +135,8 @@ TEST(RunNitro, NearPassWithButtonHeldAndEmptyTankStartsHalfASecond) {
     ride.StepSeconds(0.1f);
     EXPECT_FALSE(GameController::IsNitroActive);
     EXPECT_TRUE(GameController::IsNitroDown);  // still held: the next near pass fires again
-    EXPECT_EQ(game::SoundController::instance()->nitroStartCount, 1);
-    EXPECT_EQ(game::SoundController::instance()->nitroStopCount, 1);
+    EXPECT_EQ(game::SoundController::Instance()->nitroStartCount, 1);
+    EXPECT_EQ(game::SoundController::Instance()->nitroStopCount, 1);
 }
 
 TEST(RunNitro, NearPassesRefillUpToTheTankAndReleaseStops) {

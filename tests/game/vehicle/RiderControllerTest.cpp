@@ -185,8 +185,8 @@ TEST(RiderOnEveryBike, ReachesTheGripsAndFootrestsOfEveryCatalogueMotorbike) {
 TEST_F(RiderRide, LeansIntoTheSteeringAndShiftsThePelvis) {
     ASSERT_NE(rider, nullptr);
     // The test holds the steering itself.
-    ASSERT_NE(game::InputController::instance(), nullptr);
-    game::InputController::instance()->SetEnabled(false);
+    ASSERT_NE(game::InputController::Instance(), nullptr);
+    game::InputController::Instance()->SetEnabled(false);
     game::InputController::steeringAngle = 1.0f;
     ride->Step(90);
     // With the steering held the lean settles on the motorbike's steering.
