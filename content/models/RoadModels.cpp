@@ -27,23 +27,20 @@ struct RoadColours {
 };
 
 RoadColours ColoursOf(game::MapType map) {
-    switch (map) {
+    switch (game::BaseMap(map)) {
         case game::MapType::Desert:
-        case game::MapType::Desert2:
             return {{0.40f, 0.37f, 0.34f}, {0.55f, 0.49f, 0.40f}, {0.93f, 0.92f, 0.88f},
                     {0.95f, 0.78f, 0.25f}, {0.80f, 0.74f, 0.62f}, {0.78f, 0.70f, 0.58f},
                     {0.70f, 0.42f, 0.26f}};
         case game::MapType::City:
-        case game::MapType::City2:
             return {{0.21f, 0.21f, 0.23f}, {0.30f, 0.30f, 0.32f}, {0.92f, 0.92f, 0.92f},
                     {0.92f, 0.92f, 0.92f}, {0.62f, 0.62f, 0.64f}, {0.66f, 0.66f, 0.68f},
                     {0.50f, 0.50f, 0.54f}};
         case game::MapType::Winter:
-        case game::MapType::Winter2:
             return {{0.36f, 0.37f, 0.39f}, {0.60f, 0.63f, 0.67f}, {0.95f, 0.95f, 0.97f},
                     {0.95f, 0.95f, 0.97f}, {0.85f, 0.22f, 0.20f}, {0.70f, 0.72f, 0.76f},
                     {0.46f, 0.47f, 0.52f}};
-        case game::MapType::Village:
+        default:  // Village
             break;
     }
     return {{0.29f, 0.30f, 0.31f}, {0.42f, 0.40f, 0.36f}, {0.94f, 0.94f, 0.92f},

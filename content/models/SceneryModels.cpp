@@ -116,13 +116,13 @@ struct LightSpot {
 
 struct Piece {
     Piece(game::MapType mapIn, const RoadTile& tileIn)
-        : map(mapIn),
+        : map(game::BaseMap(mapIn)),
           tile(tileIn),
           kind(RoadPieceKindOf(tileIn.name)),
           length(tileIn.length),
-          random(SeedOf(mapIn, tileIn.name)) {}
+          random(SeedOf(map, tileIn.name)) {}
 
-    game::MapType map;
+    game::MapType map;  // the base map: a second version shows the first's scenery
     const RoadTile& tile;
     RoadPieceKind kind;
     float length;
@@ -817,21 +817,18 @@ bool HasLights(const Piece& piece, std::string_view keyword) {
 
 SceneryModel BuildScenery(game::MapType map, const RoadTile& tile) {
     Piece piece(map, tile);
-    AddRoadStructure(piece.world, map, piece.kind, tile.length);
-    switch (map) {
+    AddRoadStructure(piece.world, piece.map, piece.kind, tile.length);
+    switch (piece.map) {
         case game::MapType::Desert:
-        case game::MapType::Desert2:
             DesertScenery(piece);
             break;
         case game::MapType::City:
-        case game::MapType::City2:
             CityScenery(piece);
             break;
         case game::MapType::Winter:
-        case game::MapType::Winter2:
             WinterScenery(piece);
             break;
-        case game::MapType::Village:
+        default:  // Village
             VillageScenery(piece);
             break;
     }
@@ -876,12 +873,10 @@ constexpr float WagonMetres = 14.0f;
 constexpr float CouplingMetres = 0.8f;
 
 glm::vec3 TrainColour(game::MapType map) {
-    switch (map) {
+    switch (game::BaseMap(map)) {
         case game::MapType::City:
-        case game::MapType::City2:
             return {0.85f, 0.86f, 0.88f};
         case game::MapType::Winter:
-        case game::MapType::Winter2:
             return {0.78f, 0.16f, 0.14f};
         default:
             return {0.20f, 0.36f, 0.62f};
@@ -898,7 +893,7 @@ float WagonCentreZ(int wagon) {
 engine::MeshPtr BuildTrain(game::MapType map, int wagons) {
     MeshKit kit;
     const glm::vec3 paint = TrainColour(map);
-    const bool passenger = map != game::MapType::Desert && map != game::MapType::Desert2;
+    const bool passenger = game::BaseMap(map) != game::MapType::Desert;
     for (int i = 0; i <= wagons; ++i) {
         const float z = WagonCentreZ(i);
         kit.SetColor(colour::DarkSteel);
@@ -940,7 +935,7 @@ engine::MeshPtr BuildTrainLights(game::MapType map, int wagons) {
     for (float side : {-1.0f, 1.0f}) {
         kit.Box({side * 0.9f, 1.3f, nose + 0.02f}, {0.4f, 0.3f, 0.06f});
     }
-    if (map != game::MapType::Desert && map != game::MapType::Desert2) {
+    if (game::BaseMap(map) != game::MapType::Desert) {
         kit.SetColor(colour::Window);
         for (int i = 1; i <= wagons; ++i) {
             for (float side : {-1.0f, 1.0f}) {

@@ -30,7 +30,7 @@ struct SceneryModel {
     engine::MeshPtr signals;
 };
 
-// The same piece always gets the same scenery (seeded from its map and name).
+// The same piece always gets the same scenery (seeded from its base map and name).
 SceneryModel BuildScenery(game::MapType map, const RoadTile& tile);
 
 // A train of `wagons` cars behind its locomotive, facing +z, the front at z = 0.

@@ -118,23 +118,10 @@ LightingPreset Night(game::MapType map) {
     return p;
 }
 
-game::MapType BaseMap(game::MapType map) {
-    switch (map) {
-        case game::MapType::Winter2:
-            return game::MapType::Winter;
-        case game::MapType::City2:
-            return game::MapType::City;
-        case game::MapType::Desert2:
-            return game::MapType::Desert;
-        default:
-            return map;
-    }
-}
-
 }  // namespace
 
 LightingPreset LightingFor(game::MapType map, game::TimeOfDay timeOfDay) {
-    const game::MapType base = BaseMap(map);
+    const game::MapType base = game::BaseMap(map);
     switch (timeOfDay) {
         case game::TimeOfDay::Evening:
             return Evening(base);

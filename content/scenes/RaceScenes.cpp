@@ -207,19 +207,6 @@ T& AddDisabled(engine::GameObject& object) {
 
 }  // namespace
 
-game::MapType RoadMapOf(game::MapType map) {
-    switch (map) {
-        case game::MapType::Winter2:
-            return game::MapType::Winter;
-        case game::MapType::City2:
-            return game::MapType::City;
-        case game::MapType::Desert2:
-            return game::MapType::Desert;
-        default:
-            return map;
-    }
-}
-
 void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay timeOfDay,
                     const RaceSceneOptions& options) {
     // The level and the motorbike read the application's time of day (the lamps, the signals);
@@ -229,7 +216,7 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
         engine::Log::Error("race scene: {}", roads.Error());
         return;
     }
-    const RoadMap* road = RoadCatalogue::Find(roads.Value(), RoadMapOf(map));
+    const RoadMap* road = RoadCatalogue::Find(roads.Value(), game::BaseMap(map));
     if (road == nullptr) {
         engine::Log::Error("race scene: no road for {}", game::ToString(map));
         return;

@@ -32,7 +32,4 @@ void RegisterRaceScenes();
 void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay timeOfDay,
                     const RaceSceneOptions& options = {});
 
-// The map whose road a scene of `map` rides: the second versions use the first's.
-game::MapType RoadMapOf(game::MapType map);
-
 }  // namespace content

@@ -228,4 +228,19 @@ constexpr std::optional<E> FromInt(std::int32_t number) {
     return std::nullopt;
 }
 
+// The map whose road, scenery, light and career scenes a map rides on: the second versions
+// (Winter2, City2, Desert2) are new races on Winter, City and Desert; every other map is its own.
+constexpr MapType BaseMap(MapType map) {
+    switch (map) {
+        case MapType::Winter2:
+            return MapType::Winter;
+        case MapType::City2:
+            return MapType::City;
+        case MapType::Desert2:
+            return MapType::Desert;
+        default:
+            return map;
+    }
+}
+
 }  // namespace game

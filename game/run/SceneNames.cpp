@@ -6,20 +6,6 @@
 namespace game {
 namespace {
 
-// The map whose scenes a career race on mapType uses.
-MapType CareerSceneMap(MapType mapType) {
-    switch (mapType) {
-        case MapType::Winter2:
-            return MapType::Winter;
-        case MapType::City2:
-            return MapType::City;
-        case MapType::Desert2:
-            return MapType::Desert;
-        default:
-            return mapType;
-    }
-}
-
 void AppendLower(std::string& out, std::string_view text) {
     for (char c : text) {
         out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
@@ -29,7 +15,7 @@ void AppendLower(std::string& out, std::string_view text) {
 }  // namespace
 
 std::string RaceSceneName(GameType gameType, MapType mapType, TimeOfDay timeOfDay) {
-    MapType sceneMap = gameType == GameType::Racing ? CareerSceneMap(mapType) : mapType;
+    MapType sceneMap = gameType == GameType::Racing ? BaseMap(mapType) : mapType;
     std::string name;
     AppendLower(name, ToString(sceneMap));
     name.push_back('_');

@@ -67,7 +67,7 @@ void LoadRace(MapType map, TimeOfDay time) {
 }
 
 const content::RoadMap& RoadOf(const std::vector<content::RoadMap>& roads, MapType map) {
-    const content::RoadMap* road = content::RoadCatalogue::Find(roads, content::RoadMapOf(map));
+    const content::RoadMap* road = content::RoadCatalogue::Find(roads, game::BaseMap(map));
     EXPECT_NE(road, nullptr);
     return *road;
 }
@@ -169,6 +169,35 @@ TEST(RaceWorld, EveryMapAndTimeLaysRealMeshesAtTheCatalogueLengths) {
                 }
             }
         }
+    }
+}
+
+// A second version of a map is its base map's world: the same road, scenery and trains.
+TEST(RaceWorld, SecondVersionsBuildTheModelsOfTheirBaseMap) {
+    auto roads = content::RoadCatalogue::Load();
+    ASSERT_TRUE(roads) << roads.Error();
+    auto same = [](const engine::MeshPtr& a, const engine::MeshPtr& b) {
+        return a->positions == b->positions && a->colors == b->colors && a->indices == b->indices;
+    };
+    for (MapType map : {MapType::Winter2, MapType::City2, MapType::Desert2}) {
+        SCOPED_TRACE(ToString(map));
+        const MapType base = game::BaseMap(map);
+        EXPECT_TRUE(same(content::BuildRoadSurface(map, 80.0f, "ground"),
+                         content::BuildRoadSurface(base, 80.0f, "ground")));
+        EXPECT_TRUE(same(content::BuildTrain(map, 4), content::BuildTrain(base, 4)));
+        EXPECT_TRUE(same(content::BuildTrainLights(map, 4), content::BuildTrainLights(base, 4)));
+        for (const content::RoadTile& tile : RoadOf(roads.Value(), map).tiles) {
+            SCOPED_TRACE(tile.name);
+            const content::SceneryModel second = content::BuildScenery(map, tile);
+            const content::SceneryModel first = content::BuildScenery(base, tile);
+            EXPECT_TRUE(same(second.scenery, first.scenery));
+            ASSERT_EQ(second.glows.size(), first.glows.size());
+            for (std::size_t i = 0; i < first.glows.size(); ++i) {
+                EXPECT_TRUE(same(second.glows[i].mesh, first.glows[i].mesh));
+            }
+        }
+        const content::LightingPreset night = content::LightingFor(map, TimeOfDay::Night);
+        EXPECT_EQ(night.ambientColor, content::LightingFor(base, TimeOfDay::Night).ambientColor);
     }
 }
 

@@ -91,5 +91,25 @@ TEST(EnumNames, SpellingsUsedInKeysAndScenesAreExact) {
     EXPECT_EQ(ValueCount<TrainingTypes>(), 18u);
 }
 
+// Scenes, road, scenery and light of the second versions all come from this one rule.
+TEST(BaseMap, SecondVersionsRideOnTheFirstAndEveryOtherMapOnItself) {
+    struct Case {
+        MapType map;
+        MapType base;
+    };
+    const Case cases[] = {
+        {MapType::Village, MapType::Village}, {MapType::Desert, MapType::Desert},
+        {MapType::City, MapType::City},       {MapType::Winter, MapType::Winter},
+        {MapType::Winter2, MapType::Winter},  {MapType::City2, MapType::City},
+        {MapType::Desert2, MapType::Desert},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BaseMap(c.map), c.base) << ToString(c.map);
+    }
+    for (MapType map : AllValues<MapType>()) {
+        EXPECT_EQ(BaseMap(BaseMap(map)), BaseMap(map)) << "a base map has no base of its own";
+    }
+}
+
 }  // namespace
 }  // namespace game
