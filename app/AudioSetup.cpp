@@ -29,13 +29,14 @@ std::optional<AudioBackend> ParseAudioBackend(std::string_view text) {
     return std::nullopt;
 }
 
-std::unique_ptr<AudioSession> AudioSession::Open(AudioBackend backend, std::string& error) {
+engine::Result<std::unique_ptr<AudioSession>> AudioSession::Open(AudioBackend backend) {
     std::unique_ptr<AudioSession> session(new AudioSession());
     session->_device = std::make_unique<Device>();
     if (backend == AudioBackend::OpenAl) {
+        std::string error;
         std::unique_ptr<backend::OpenAlAudio> openAl = backend::OpenAlAudio::Open(error);
         if (openAl == nullptr)
-            return nullptr;
+            return engine::Fail(error);
         session->_device->device = std::move(openAl);
         session->_realTime = true;
     } else if (backend == AudioBackend::Null) {
@@ -67,9 +68,9 @@ double WallSeconds() {
 RealTimePacing::RealTimePacing(float seconds)
     : _totalFrames(std::max(1, static_cast<int>(std::lround(seconds * 60.0f)))) {}
 
-bool RealTimePacing::Begin(std::string&) {
+engine::Result<void> RealTimePacing::Begin() {
     _startSeconds = WallSeconds();
-    return true;
+    return {};
 }
 
 std::optional<float> RealTimePacing::NextFrame() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/RideRunner.h"
+#include "engine/core/Result.h"
 
 namespace app {
 
@@ -21,8 +22,8 @@ std::optional<AudioBackend> ParseAudioBackend(std::string_view text);
 // last scene is torn down.
 class AudioSession {
 public:
-    // nullptr with `error` set when the device cannot be opened.
-    static std::unique_ptr<AudioSession> Open(AudioBackend backend, std::string& error);
+    // Fails when the device cannot be opened.
+    static engine::Result<std::unique_ptr<AudioSession>> Open(AudioBackend backend);
     ~AudioSession();
     AudioSession(const AudioSession&) = delete;
     AudioSession& operator=(const AudioSession&) = delete;
@@ -44,7 +45,7 @@ private:
 class RealTimePacing final : public RideLoop {
 public:
     explicit RealTimePacing(float seconds);
-    bool Begin(std::string& error) override;
+    engine::Result<void> Begin() override;
     void PollDevices() override {}
     std::optional<float> NextFrame() override;
     void EndFrame() override {}

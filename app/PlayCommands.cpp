@@ -1,10 +1,8 @@
 // `lanesplit` and `lanesplit ride`: run the game loop.
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +12,7 @@
 #include "app/RideRunner.h"
 #include "app/WindowedRun.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
+#include "engine/core/TextFile.h"
 
 namespace app {
 namespace {
@@ -26,25 +25,21 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
-// The scenario file over the defaults; false after reporting why (exit code 1).
-bool LoadScenario(const std::string& path, RideScenario& scenario, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
+// The scenario file over the defaults (a failure is exit code 1).
+engine::Result<RideScenario> LoadScenario(const std::string& path) {
+    const auto text = engine::ReadTextFile(path);
+    if (!text) {
+        return engine::Fail(text.Error());
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(text.Value(), nullptr, false);
     if (document.is_discarded()) {
-        error = path + ": not valid JSON";
-        return false;
+        return engine::Fail(path + ": not valid JSON");
     }
-    if (!ParseScenario(document, scenario, error)) {
-        error = path + ": " + error;
-        return false;
+    auto scenario = ParseScenario(document);
+    if (!scenario) {
+        return engine::Fail(path + ": " + scenario.Error());
     }
-    return true;
+    return scenario;
 }
 
 int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
@@ -61,13 +56,13 @@ int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
     WindowedOutcome outcome = RideInWindow(scenario, flags.trace.value_or(""), window);
     if (outcome.noDisplay)
         return Fail(ExitNoDisplay, outcome.error);
-    if (!outcome.ride.ok) {
+    if (!outcome.ride) {
         return Fail(
             ExitFailed,
             "ride: " + (flags.scenario ? "--scenario " + *flags.scenario + ": " : std::string()) +
-                outcome.ride.error);
+                outcome.ride.Error());
     }
-    std::cout << outcome.ride.summary.dump(2) << "\n";
+    std::cout << outcome.ride.Value().dump(2) << "\n";
     if (!outcome.error.empty())
         return Fail(ExitFailed, "ride: " + outcome.error);
     return 0;
@@ -95,9 +90,11 @@ int Ride(const GlobalOptions& options, const RideFlags& flags) {
         return Fail(ExitUsage, "ride: --screenshot-at times must be in ascending order");
     }
     RideScenario scenario;
-    std::string error;
-    if (flags.scenario && !LoadScenario(*flags.scenario, scenario, error)) {
-        return Fail(ExitFailed, "ride: --scenario " + error);
+    if (flags.scenario) {
+        auto loaded = LoadScenario(*flags.scenario);
+        if (!loaded)
+            return Fail(ExitFailed, "ride: --scenario " + loaded.Error());
+        scenario = std::move(loaded).Value();
     }
     // Flags win over the scenario file.
     if (flags.mode)
@@ -135,17 +132,17 @@ int Ride(const GlobalOptions& options, const RideFlags& flags) {
 
     // The sound device lives for the whole ride: the window hears OpenAL Soft unless told
     // otherwise (and goes on silent if it cannot open); headless rides are silent by default.
-    std::unique_ptr<AudioSession> audio;
     const AudioBackend audioBackend = flags.audio        ? *ParseAudioBackend(*flags.audio)
                                       : options.headless ? AudioBackend::None
                                                          : AudioBackend::OpenAl;
-    audio = AudioSession::Open(audioBackend, error);
-    if (audio == nullptr) {
+    auto opened = AudioSession::Open(audioBackend);
+    if (!opened) {
         if (flags.audio)
-            return Fail(ExitFailed, "ride: --audio " + *flags.audio + ": " + error);
-        std::cerr << "lanesplit: " << error << "; riding without sound\n";
-        audio = AudioSession::Open(AudioBackend::None, error);
+            return Fail(ExitFailed, "ride: --audio " + *flags.audio + ": " + opened.Error());
+        std::cerr << "lanesplit: " << opened.Error() << "; riding without sound\n";
+        opened = AudioSession::Open(AudioBackend::None);
     }
+    const std::unique_ptr<AudioSession> audio = std::move(opened).Value();
 
     if (!options.headless)
         return RideWindowed(options, flags, scenario);
@@ -153,16 +150,16 @@ int Ride(const GlobalOptions& options, const RideFlags& flags) {
     std::optional<RealTimePacing> pacing;
     if (audio->IsRealTime())
         pacing.emplace(scenario.seconds);
-    RideOutcome outcome = RunRide(scenario, flags.trace.value_or(""), pacing ? &*pacing : nullptr);
-    if (!outcome.ok) {
+    const auto outcome = RunRide(scenario, flags.trace.value_or(""), pacing ? &*pacing : nullptr);
+    if (!outcome) {
         // Faults found while setting the ride up (an unknown bike or vehicle kind) are the
         // scenario's when one was given.
         return Fail(
             ExitFailed,
             "ride: " + (flags.scenario ? "--scenario " + *flags.scenario + ": " : std::string()) +
-                outcome.error);
+                outcome.Error());
     }
-    std::cout << outcome.summary.dump(2) << "\n";
+    std::cout << outcome.Value().dump(2) << "\n";
     return 0;
 }
 

@@ -321,28 +321,25 @@ std::uint64_t HashBytes(std::uint64_t hash, const char* data, std::size_t size) 
 }
 
 // [Run]
-RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoop* loop) {
-    RideOutcome outcome;
+engine::Result<nlohmann::json> RunRide(const RideScenario& s, const std::string& tracePath,
+                                       RideLoop* loop) {
     engine::Random::Shared().InitState(s.seed);
 
     auto catalogue = content::MotorbikeCatalogue::Load();
     if (!catalogue) {
-        outcome.error = catalogue.Error();
-        return outcome;
+        return engine::Fail(catalogue.Error());
     }
     std::vector<game::CarData> cars = std::move(catalogue).Value();
     auto countries = content::CountryCatalogue::Load();
     if (!countries) {
-        outcome.error = countries.Error();
-        return outcome;
+        return engine::Fail(countries.Error());
     }
     // A faulty table costs its language, not the ride: missing terms show their keys.
-    if (std::string languageError; !content::LoadLanguageTables(languageError)) {
+    if (const auto tables = content::LoadLanguageTables(); !tables) {
         if (engine::Localization::Languages().empty()) {
-            outcome.error = languageError;
-            return outcome;
+            return engine::Fail(tables.Error());
         }
-        engine::Log::Warning("ride: {}", languageError);
+        engine::Log::Warning("ride: {}", tables.Error());
     }
     game::CarData* ridden = s.bike.empty() ? &cars.front() : nullptr;
     for (game::CarData& car : cars) {
@@ -353,8 +350,7 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
         std::string models;
         for (const auto& car : cars)
             models += (models.empty() ? "" : ", ") + car.model;
-        outcome.error = "bike: '" + s.bike + "' is not in the catalogue (" + models + ")";
-        return outcome;
+        return engine::Fail("bike: '" + s.bike + "' is not in the catalogue (" + models + ")");
     }
     ApplyOverrides(s.overrides, *ridden);
     const std::string model = ridden->model;
@@ -363,8 +359,7 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
     if (!tracePath.empty()) {
         trace = std::make_unique<std::ofstream>(tracePath, std::ios::binary | std::ios::trunc);
         if (!*trace) {
-            outcome.error = "trace: cannot write " + tracePath;
-            return outcome;
+            return engine::Fail("trace: cannot write " + tracePath);
         }
     }
 
@@ -412,8 +407,7 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
 
     content::RegisterMotorbikePrefabs();
     if (!content::RegisterTrafficPrefabs()) {
-        outcome.error = "content: the traffic catalogue failed to load (see the log)";
-        return outcome;
+        return engine::Fail("content: the traffic catalogue failed to load (see the log)");
     }
     content::RegisterRaceScenes();
     std::string sceneName = game::RaceSceneName(s.mode, s.map, s.timeOfDay);
@@ -431,8 +425,7 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
     }
     engine::SceneManager::LoadScene(sceneName);
     if (game::GameController::Instance() == nullptr) {
-        outcome.error = "scene: " + sceneName + " has no run controller";
-        return outcome;
+        return engine::Fail("scene: " + sceneName + " has no run controller");
     }
 
     // Telemetry of the frame being stepped.
@@ -487,9 +480,11 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
     line.reserve(512);
     std::uint64_t hash = HashSeed;
     int placedMissing = 0;
-    if (loop != nullptr && !loop->Begin(outcome.error)) {
-        engine::Input::InstallPollHook({});
-        return outcome;
+    if (loop != nullptr) {
+        if (const auto begun = loop->Begin(); !begun) {
+            engine::Input::InstallPollHook({});
+            return engine::Fail(begun.Error());
+        }
     }
     for (frame = 0;; ++frame) {
         float stepSeconds = engine::Frame::HeadlessStepSeconds;
@@ -516,13 +511,13 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
                 placedMissing = static_cast<int>(s.placed.size());
             }
             if (placedMissing > 0) {
-                outcome.error =
+                const std::string error =
                     "placed: " + std::to_string(placedMissing) +
                     " vehicle(s) could not be placed (unknown kind, or none of that kind idle)";
                 engine::Input::InstallPollHook({});
                 if (loop != nullptr)
                     loop->End();
-                return outcome;
+                return engine::Fail(error);
             }
         }
         if (loop != nullptr)
@@ -546,8 +541,7 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
     if (trace) {
         trace->flush();
         if (!*trace) {
-            outcome.error = "trace: writing " + tracePath + " failed";
-            return outcome;
+            return engine::Fail("trace: writing " + tracePath + " failed");
         }
     }
 
@@ -557,7 +551,7 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
         GameController::Instance()->PrepareFinalValues();
     }
     const game::CarController* bike = GameController::PlayerCar.Get();
-    nlohmann::json& j = outcome.summary;
+    nlohmann::json j;
     j["status"] = std::string(game::ToString(status));
     j["mode"] = ModeName(s.mode);
     j["map"] = std::string(game::ToString(s.map));
@@ -587,8 +581,7 @@ RideOutcome RunRide(const RideScenario& s, const std::string& tracePath, RideLoo
     j["carStatus"] = bike != nullptr ? std::string(game::ToString(bike->carStatus)) : std::string();
     j["speed"] = bike != nullptr ? Rounded(bike->CurrentSpeed) : nlohmann::json(nullptr);
     j["traceHash"] = fmt::format("{:016x}", hash);
-    outcome.ok = true;
-    return outcome;
+    return j;
 }
 
 }  // namespace app

@@ -10,14 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RideScenario.h"
+#include "engine/core/Result.h"
 
 namespace app {
-
-struct RideOutcome {
-    bool ok = false;
-    std::string error;       // why the ride could not run (bad content, unknown bike ...)
-    nlohmann::json summary;  // the ride's results, when ok
-};
 
 // Who drives the ride's frames. Without one, the ride steps fixed 1/60 s frames for the
 // scenario's length and ends at game over; a window measures its frames, draws them and ends
@@ -25,8 +20,8 @@ struct RideOutcome {
 class RideLoop {
 public:
     virtual ~RideLoop() = default;
-    // The scene is built; false with `error` ends the ride before its first frame.
-    virtual bool Begin(std::string& error) = 0;
+    // The scene is built; a failure ends the ride before its first frame.
+    virtual engine::Result<void> Begin() = 0;
     // The devices, in the frame's input step before the bot or the timeline feed the input
     // (so the bot's controls win while the window still answers its own keys).
     virtual void PollDevices() = 0;
@@ -40,11 +35,12 @@ public:
     [[nodiscard]] virtual bool EndsAtGameOver() const = 0;
 };
 
-// Runs one ride in this process. `tracePath` empty: no trace file (the hash is still taken).
+// Runs one ride in this process and returns its JSON summary, or why it could not run (bad
+// content, an unknown bike ...). `tracePath` empty: no trace file (the hash is still taken).
 // `loop` null: the headless fixed-step loop. Must be called once per process: the game's
 // class-wide state is set up for this ride.
-RideOutcome RunRide(const RideScenario& scenario, const std::string& tracePath,
-                    RideLoop* loop = nullptr);
+engine::Result<nlohmann::json> RunRide(const RideScenario& scenario, const std::string& tracePath,
+                                       RideLoop* loop = nullptr);
 
 // FNV-1a, 64 bits: the trace hash (fixed, so hashes recorded anywhere stay comparable).
 std::uint64_t HashBytes(std::uint64_t hash, const char* data, std::size_t size);

@@ -42,7 +42,7 @@ std::string Names() {
 // Field readers: each returns false with `error` set to "<path>: <problem>".
 class Reader {
 public:
-    explicit Reader(std::string& error) : _error(error) {}
+    [[nodiscard]] const std::string& Error() const { return _error; }
 
     bool Fail(const std::string& path, const std::string& problem) {
         _error = path + ": " + problem;
@@ -119,7 +119,7 @@ private:
             text.pop_back();
         return text;
     }
-    std::string& _error;
+    std::string _error;
 };
 
 bool ParseBike(Reader& r, const json& bike, RideScenario& s) {
@@ -427,8 +427,9 @@ std::optional<game::ControlMode> ParseControlMode(const std::string& text) {
     return ParseNoCase<game::ControlMode>(text);
 }
 
-bool ParseScenario(const json& document, RideScenario& s, std::string& error) {
-    Reader r(error);
+namespace {
+
+bool ParseFields(Reader& r, const json& document, RideScenario& s) {
     if (!document.is_object())
         return r.Fail("(document)", "expected an object");
     if (!r.OnlyKnown(document, "",
@@ -497,6 +498,15 @@ bool ParseScenario(const json& document, RideScenario& s, std::string& error) {
     if (s.botSkill && !s.timeline.empty())
         return r.Fail("bot", "a scenario rides either the bot or a timeline");
     return true;
+}
+
+}  // namespace
+
+engine::Result<RideScenario> ParseScenario(const json& document, RideScenario scenario) {
+    Reader r;
+    if (!ParseFields(r, document, scenario))
+        return engine::Fail(r.Error());
+    return scenario;
 }
 
 }  // namespace app

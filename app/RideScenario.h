@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.h"
 #include "engine/input/Input.h"
 #include "game/career/RaceData.h"
 #include "game/run/Enums.h"
@@ -81,9 +82,10 @@ struct RideFlags {
 };
 inline constexpr float DefaultBotSkill = 0.8f;
 
-// Reads a scenario document over `scenario` (which holds the flags' values); false with
-// `error` naming the field ("timeline[2].steering: ...") when the document is malformed.
-bool ParseScenario(const nlohmann::json& document, RideScenario& scenario, std::string& error);
+// Reads a scenario document over `defaults`; a malformed document fails naming the field
+// ("timeline[2].steering: ...").
+engine::Result<RideScenario> ParseScenario(const nlohmann::json& document,
+                                           RideScenario defaults = {});
 
 // The mode names of the command line and of scenarios: freeride, career, online (the
 // enumeration names FreeRide, Racing and Multiplayer are accepted too).

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/Commands.h"
+#include "engine/core/Result.h"
+#include "engine/core/TextFile.h"
 #include "engine/services/TrustedClock.h"
 #include "engine/storage/SaveDatabase.h"
 
@@ -22,30 +23,27 @@ int Fail(const std::string& message) {
 
 // Writes beside the target and renames, so an interrupted export never leaves
 // half a backup under the name the player asked for.
-bool WriteWhole(const std::filesystem::path& target, const std::string& text, std::string& error) {
+engine::Result<void> WriteWhole(const std::filesystem::path& target, const std::string& text) {
     std::filesystem::path temp = target;
     temp += ".partial";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {
-            error = "cannot write " + temp.string();
-            return false;
+            return engine::Fail("cannot write " + temp.string());
         }
         out << text;
         out.flush();
         if (!out) {
-            error = "cannot write " + temp.string();
-            return false;
+            return engine::Fail("cannot write " + temp.string());
         }
     }
     std::error_code ec;
     std::filesystem::rename(temp, target, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        error = "cannot move the backup to " + target.string();
-        return false;
+        return engine::Fail("cannot move the backup to " + target.string());
     }
-    return true;
+    return {};
 }
 
 // A backup restores progress, not time: the trusted clock's mark keeps the
@@ -81,21 +79,18 @@ int SaveExport(const GlobalOptions& options, const std::string& file) {
         std::cout << text;
         return 0;
     }
-    std::string error;
-    if (!WriteWhole(file, text, error)) {
-        return Fail("save export: " + error);
+    if (const auto written = WriteWhole(file, text); !written) {
+        return Fail("save export: " + written.Error());
     }
     return 0;
 }
 
 int SaveImport(const GlobalOptions& options, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Fail("save import: cannot read " + file);
+    const auto text = engine::ReadTextFile(file);
+    if (!text) {
+        return Fail("save import: " + text.Error());
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    nlohmann::json document = nlohmann::json::parse(buffer.str(), nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(text.Value(), nullptr, false);
     if (document.is_discarded()) {
         return Fail("save import: " + file + ": not valid JSON; the save was not changed");
     }

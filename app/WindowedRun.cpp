@@ -64,10 +64,9 @@ public:
                    const WindowedOptions& options)
         : _window(window), _input(input), _options(options) {}
 
-    bool Begin(std::string& error) override {
-        if (!_renderer.Initialize(error)) {
-            error = "renderer: " + error;
-            return false;
+    engine::Result<void> Begin() override {
+        if (std::string error; !_renderer.Initialize(error)) {
+            return engine::Fail("renderer: " + error);
         }
         _renderer.SetQuality(game::DataController::QualityLevel());
         _frameMs.reserve(KeptFrames);
@@ -79,7 +78,7 @@ public:
         _interfaceQuads.reserve(KeptFrames);
         engine::Frame::SetRenderHook([this] { Render(); });
         _window.MeasureFrameSeconds();
-        return true;
+        return {};
     }
 
     void PollDevices() override {

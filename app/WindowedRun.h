@@ -9,6 +9,7 @@
 
 #include "app/RideRunner.h"
 #include "app/RideScenario.h"
+#include "engine/core/Result.h"
 #include "game/run/Enums.h"
 
 namespace app {
@@ -33,7 +34,7 @@ struct WindowedOptions {
 struct WindowedOutcome {
     bool noDisplay = false;  // the window could not be opened (no X server, no GL 3.3)
     std::string error;       // why, or what went wrong after the ride (screenshots, stats)
-    RideOutcome ride;
+    engine::Result<nlohmann::json> ride = engine::Fail("the ride did not start");
 };
 
 // Opens the window and rides. The ride's own failures are in `ride`; the window's in `error`.

@@ -47,9 +47,9 @@ CountryCatalogue::Result CountryCatalogue::Parse(std::string_view text,
             country.flag = entry.StringOr("flag", fmt::format("Flags/{}", country.code));
             countries.push_back(std::move(country));
         }
-        return Result::Loaded(std::move(countries));
+        return countries;
     } catch (const FieldError& error) {
-        return Result::Failed(fmt::format("{}: {}", sourceName, error.what()));
+        return engine::Fail(fmt::format("{}: {}", sourceName, error.what()));
     }
 }
 

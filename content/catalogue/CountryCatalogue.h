@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "content/catalogue/CatalogueResult.h"
+#include "engine/core/Result.h"
 #include "game/run/CountryData.h"
 
 namespace content {
 
 class CountryCatalogue {
 public:
-    using Result = CatalogueResult<std::vector<game::CountryData>>;
+    using Result = engine::Result<std::vector<game::CountryData>>;
 
     static constexpr std::string_view RelativePath = "data/countries.json";
 

@@ -2,8 +2,6 @@
 #include "content/catalogue/JsonFields.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -178,19 +176,6 @@ JsonObject ParseDocument(const nlohmann::json& document) {
         throw FieldError("", "must hold one JSON object");
     }
     return JsonObject(document, "");
-}
-
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (stream.bad()) {
-        return std::nullopt;
-    }
-    return std::move(text).str();
 }
 
 std::string ShownCatalogueName(const std::optional<std::filesystem::path>& contentRoot,

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TextFile.h"
+
 namespace content {
 
 // A fault in a document; thrown by the readers below and turned into the loader's error text
@@ -68,9 +70,6 @@ private:
 JsonObject ParseDocument(const nlohmann::json& document);
 nlohmann::json ParseJsonText(std::string_view text);
 
-// Reads a whole file; nothing when it cannot be opened or read.
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
-
 // How an error names a catalogue file: "content/<relative>" for the built-in content folder,
 // otherwise the path as given.
 std::string ShownCatalogueName(const std::optional<std::filesystem::path>& contentRoot,
@@ -84,11 +83,11 @@ template <typename Result, typename Parse>
 Result LoadCatalogueFile(const std::optional<std::filesystem::path>& contentRoot,
                          std::string_view relativePath, Parse parse) {
     const std::string shownName = ShownCatalogueName(contentRoot, relativePath);
-    const auto text = ReadTextFile(CatalogueFile(contentRoot, relativePath));
+    const auto text = engine::ReadTextFile(CatalogueFile(contentRoot, relativePath));
     if (!text) {
-        return Result::Failed(fmt::format("{}: cannot be read", shownName));
+        return engine::Fail(fmt::format("{}: cannot be read", shownName));
     }
-    return parse(*text, shownName);
+    return parse(text.Value(), shownName);
 }
 
 }  // namespace content

@@ -11,9 +11,12 @@ std::filesystem::path LanguageTablesFolder(
     return CatalogueFile(contentRoot, LanguageTablesRelativePath);
 }
 
-bool LoadLanguageTables(std::string& error,
-                        const std::optional<std::filesystem::path>& contentRoot) {
-    return engine::Localization::LoadTables(LanguageTablesFolder(contentRoot), error);
+engine::Result<void> LoadLanguageTables(const std::optional<std::filesystem::path>& contentRoot) {
+    std::string error;
+    if (!engine::Localization::LoadTables(LanguageTablesFolder(contentRoot), error)) {
+        return engine::Fail(std::move(error));
+    }
+    return {};
 }
 
 }  // namespace content

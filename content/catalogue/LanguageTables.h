@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace content {
 
 // The folder of the language tables under the content folder.
@@ -16,11 +18,11 @@ inline constexpr std::string_view LanguageTablesRelativePath = "lang";
 std::filesystem::path LanguageTablesFolder(
     const std::optional<std::filesystem::path>& contentRoot = std::nullopt);
 
-// Puts every table of that folder in force (engine::Localization::LoadTables). False, with one
-// line per fault in `error`, when a table was refused or English is missing; the tables that
-// did load are in force even then. Nothing is in force only when
-// engine::Localization::Languages() is empty afterwards.
-bool LoadLanguageTables(std::string& error,
-                        const std::optional<std::filesystem::path>& contentRoot = std::nullopt);
+// Puts every table of that folder in force (engine::Localization::LoadTables). Fails, with one
+// line per fault, when a table was refused or English is missing; the tables that did load are
+// in force even then. Nothing is in force only when engine::Localization::Languages() is empty
+// afterwards.
+engine::Result<void> LoadLanguageTables(
+    const std::optional<std::filesystem::path>& contentRoot = std::nullopt);
 
 }  // namespace content

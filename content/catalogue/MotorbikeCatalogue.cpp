@@ -165,9 +165,9 @@ MotorbikeCatalogue::Result MotorbikeCatalogue::Parse(std::string_view text,
             car.Number(static_cast<int>(cars.size()));
             cars.push_back(std::move(car));
         }
-        return Result::Loaded(std::move(cars));
+        return cars;
     } catch (const FieldError& error) {
-        return Result::Failed(fmt::format("{}: {}", sourceName, error.what()));
+        return engine::Fail(fmt::format("{}: {}", sourceName, error.what()));
     }
 }
 

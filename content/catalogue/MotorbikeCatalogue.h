@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "content/catalogue/CatalogueResult.h"
+#include "engine/core/Result.h"
 #include "game/vehicle/CarData.h"
 
 namespace content {
 
 class MotorbikeCatalogue {
 public:
-    using Result = CatalogueResult<std::vector<game::CarData>>;
+    using Result = engine::Result<std::vector<game::CarData>>;
 
     static constexpr std::string_view RelativePath = "data/motorbikes.json";
 

@@ -225,9 +225,9 @@ RoadCatalogue::Result RoadCatalogue::Parse(std::string_view text, std::string_vi
             }
             maps.push_back(std::move(map));
         }
-        return Result::Loaded(std::move(maps));
+        return maps;
     } catch (const FieldError& error) {
-        return Result::Failed(fmt::format("{}: {}", sourceName, error.what()));
+        return engine::Fail(fmt::format("{}: {}", sourceName, error.what()));
     }
 }
 

@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "content/catalogue/CatalogueResult.h"
+#include "engine/core/Result.h"
 #include "game/run/Enums.h"
 
 namespace content {
@@ -43,7 +43,7 @@ struct RoadMap {
 
 class RoadCatalogue {
 public:
-    using Result = CatalogueResult<std::vector<RoadMap>>;
+    using Result = engine::Result<std::vector<RoadMap>>;
 
     static constexpr std::string_view RelativePath = "data/roads.json";
 

@@ -103,9 +103,9 @@ TrafficCatalogue::Result TrafficCatalogue::Parse(std::string_view text,
             }
             kinds.push_back(std::move(kind));
         }
-        return Result::Loaded(std::move(kinds));
+        return kinds;
     } catch (const FieldError& error) {
-        return Result::Failed(fmt::format("{}: {}", sourceName, error.what()));
+        return engine::Fail(fmt::format("{}: {}", sourceName, error.what()));
     }
 }
 

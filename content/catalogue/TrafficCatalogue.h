@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/catalogue/CatalogueResult.h"
+#include "engine/core/Result.h"
 #include "game/run/Enums.h"
 #include "game/traffic/TrafficController.h"
 
@@ -33,7 +33,7 @@ struct TrafficKind {
 
 class TrafficCatalogue {
 public:
-    using Result = CatalogueResult<std::vector<TrafficKind>>;
+    using Result = engine::Result<std::vector<TrafficKind>>;
 
     static constexpr std::string_view RelativePath = "data/traffic.json";
 

@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/core/TextFile.h"
 
 namespace engine {
 namespace {
@@ -83,30 +82,17 @@ bool IsLanguageCode(std::string_view code) {
     });
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (stream.bad()) {
-        return std::nullopt;
-    }
-    return std::move(text).str();
-}
-
 // Reads one language table; on a fault, `error` names the file and the field.
 bool ReadTable(const std::filesystem::path& file, LanguageTable& table, std::string& error) {
     table.source = file.string();
-    const auto text = ReadFile(file);
+    const auto text = ReadTextFile(file);
     if (!text) {
         error = fmt::format("{}: cannot be read", table.source);
         return false;
     }
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(*text);
+        document = nlohmann::json::parse(text.Value());
     } catch (const nlohmann::json::parse_error& parseError) {
         error = fmt::format("{}: is not valid JSON ({})", table.source, parseError.what());
         return false;

@@ -6,15 +6,14 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/core/TextFile.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/MainThreadDispatcher.h"
 #include "engine/services/ServiceWorker.h"
@@ -68,14 +67,12 @@ bool ParseSource(const std::string& text, const std::string& sourceName,
 
 bool ReadSource(const std::filesystem::path& path, std::map<std::string, RemoteValue>& values,
                 std::vector<std::string>& skipped, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path.string();
+    const auto text = ReadTextFile(path);
+    if (!text) {
+        error = text.Error();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseSource(text.str(), path.string(), values, skipped, error);
+    return ParseSource(text.Value(), path.string(), values, skipped, error);
 }
 
 void WarnSkipped(const std::string& sourceName, const std::vector<std::string>& skipped) {

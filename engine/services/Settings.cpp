@@ -4,15 +4,12 @@
 
 #include <toml++/toml.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/core/TextFile.h"
 
 namespace engine {
 
@@ -124,24 +121,12 @@ Settings& Settings::Current() {
 }
 
 bool Settings::LoadFile(const std::filesystem::path& path, std::string& error) {
-    // A folder opens as an empty stream on Linux: it must not load as empty settings.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = fmt::format("cannot read {}: it is a folder", path.string());
+    const auto text = ReadTextFile(path);
+    if (!text) {
+        error = text.Error();
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("cannot read {}: {}", path.string(), std::strerror(errno));
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = fmt::format("cannot read {}: {}", path.string(), std::strerror(errno));
-        return false;
-    }
-    return LoadString(text.str(), error, path.string());
+    return LoadString(text.Value(), error, path.string());
 }
 
 bool Settings::LoadString(std::string_view text, std::string& error, std::string_view sourceName) {

@@ -63,8 +63,8 @@ void AddComposed(std::set<std::string>& terms, const std::string& prefix) {
 }
 
 TEST(ShippedLanguageTables, LoadWithEnglishFirstAndGerman) {
-    std::string error;
-    ASSERT_TRUE(LoadLanguageTables(error)) << error;
+    const auto tables = LoadLanguageTables();
+    ASSERT_TRUE(tables) << tables.Error();
     ASSERT_GE(Localization::Languages().size(), 2u);
     EXPECT_EQ(Localization::Languages().front(), "English");
     EXPECT_EQ(Localization::CurrentLanguage(), "English");
@@ -118,8 +118,8 @@ TEST(ShippedLanguageTables, HighlightBracketsAreClosedAndNotNested) {
 }
 
 TEST(ShippedLanguageTables, HoldEveryTermTheGameLooksUp) {
-    std::string error;
-    ASSERT_TRUE(LoadLanguageTables(error)) << error;
+    const auto tables = LoadLanguageTables();
+    ASSERT_TRUE(tables) << tables.Error();
 
     std::set<std::string> terms = {
         // HUD, results, second chance, pause and the race screens.
@@ -176,13 +176,14 @@ TEST(LanguageTablesFolder, FollowsTheContentRootAndNamesAMissingFolder) {
     std::filesystem::create_directories(root / "lang");
     std::ofstream(root / "lang" / "en.json")
         << R"({"language": "English", "code": "en", "terms": {"go": "GO TEST"}})";
-    std::string error;
-    ASSERT_TRUE(LoadLanguageTables(error, root.Path())) << error;
+    const auto tables = LoadLanguageTables(root.Path());
+    ASSERT_TRUE(tables) << tables.Error();
     EXPECT_EQ(Localization::Get("go"), "GO TEST");
 
     testsupport::TempDir empty;
-    EXPECT_FALSE(LoadLanguageTables(error, empty.Path()));
-    EXPECT_NE(error.find((empty / "lang").string()), std::string::npos) << error;
+    const auto none = LoadLanguageTables(empty.Path());
+    EXPECT_FALSE(none);
+    EXPECT_NE(none.Error().find((empty / "lang").string()), std::string::npos) << none.Error();
 }
 
 }  // namespace

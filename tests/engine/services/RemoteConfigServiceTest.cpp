@@ -77,7 +77,7 @@ TEST_F(RemoteConfigFixture, FailedFetchNamesItsCauseAndKeepsTheDefaults) {
         const char* errorFragment;
     };
     const Case cases[] = {
-        {"missing file", "remote_config.json", nullptr, 0.0, "cannot read"},
+        {"missing file", "remote_config.json", nullptr, 0.0, "cannot be read"},
         {"not JSON", "remote_config.json", "{interstitial", 0.0, "not a JSON object"},
         {"not an object", "remote_config.json", "[1, 2]", 0.0, "not a JSON object"},
         {"plain http", "http://config.example.invalid/remote.json", nullptr, 0.0, "plain http"},

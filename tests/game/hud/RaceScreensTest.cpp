@@ -53,8 +53,8 @@ RideOptions Options(GameType mode, game::TimeOfDay time = game::TimeOfDay::Day) 
 class RaceScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(content::LoadLanguageTables(error)) << error;
+        const auto tables = content::LoadLanguageTables();
+        ASSERT_TRUE(tables) << tables.Error();
     }
     static InGameController& Hud() { return *InGameController::Instance(); }
     static const std::string& Shown(const engine::Text* label) { return label->text; }

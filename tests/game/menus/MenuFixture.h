@@ -29,8 +29,8 @@ protected:
         engine::AudioDevice::Install(&audio);
         engine::Canvas::SetScreenSize(1280, 720);
         engine::Input::InstallPollHook({});
-        std::string error;
-        EXPECT_TRUE(content::LoadLanguageTables(error)) << error;
+        const auto tables = content::LoadLanguageTables();
+        EXPECT_TRUE(tables) << tables.Error();
         content::RegisterSounds();
         sound = &content::CreateMenuSound();
         engine::GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
