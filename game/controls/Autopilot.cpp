@@ -176,15 +176,15 @@ Autopilot::Plan Autopilot::Decide() {
                 continue;  // behind the bike's front: only the side check cares
             }
             // Slack: the time left before the bot must be braking to meet this vehicle at a
-            // speed the contact survives (a light contact needs a difference below
-            // clamp((200 - v) × 0.3, 1, 30) km/h; police must not be touched at all, so the bike
-            // must match its pace on the road: 0.8 of its km/h, the two speed factors apart).
+            // speed the contact survives (a light contact needs a difference below the
+            // motorbike's crash threshold, kept 6 km/h clear; police must not be touched at all,
+            // so the bike must match its pace on the road: 0.8 of its km/h, the two speed
+            // factors apart).
             float seconds = LookAheadSeconds;
             if (closing > 0.01f) {
                 const float survivable =
                     seen.police ? seen.speedKmh * 0.8f
-                                : seen.speedKmh +
-                                      std::clamp((200.0f - speedKmh) * 0.3f, 1.0f, 30.0f) - 6.0f;
+                                : seen.speedKmh + CarController::CrashThresholdKmh(speedKmh) - 6.0f;
                 const float brakeSeconds =
                     std::max(0.0f, speedKmh - survivable) / brakingKmhPerSecond;
                 seconds = std::max(0.0f, gap) / closing - 0.5f * brakeSeconds;

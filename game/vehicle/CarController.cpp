@@ -627,15 +627,17 @@ TrafficRect CarController::Rect() const {
                        2.0f * HalfLength};
 }
 
+float CarController::CrashThresholdKmh(float bikeSpeed) {
+    return std::clamp((CrashThresholdFromKmh - bikeSpeed) * CrashThresholdTenths / 10.0f,
+                      MinimumCrashThresholdKmh, MaximumCrashThresholdKmh);
+}
+
 bool CarController::IsCrashContact(float bikeSpeed, float vehicleSpeed, bool vehicleCrashed,
                                    bool vehicleIsPolice) {
     if (vehicleIsPolice) {
         return true;
     }
-    const float threshold =
-        std::clamp((CrashThresholdFromKmh - bikeSpeed) * CrashThresholdTenths / 10.0f,
-                   MinimumCrashThresholdKmh, MaximumCrashThresholdKmh);
-    return !vehicleCrashed && bikeSpeed - vehicleSpeed >= threshold;
+    return !vehicleCrashed && bikeSpeed - vehicleSpeed >= CrashThresholdKmh(bikeSpeed);
 }
 
 void CarController::AIColliderEnter(CollisionType side, AIController& vehicle) {

@@ -117,8 +117,11 @@ public:
     void AIColliderEnter(CollisionType side, AIController& vehicle);
     void AIColliderStay(CollisionType side, AIController& vehicle);
     void AIColliderExit();
+    // How much faster (km/h) than a vehicle the motorbike at bikeSpeed must be for a contact to
+    // crash: clamp((200 − v) × 0.3, 1, 30). The bot plans its braking with this same value.
+    [[nodiscard]] static float CrashThresholdKmh(float bikeSpeed);
     // True when a contact at these speeds (km/h) is a crash: the motorbike at least
-    // clamp((200 − v) × 0.3, 1, 30) faster than a vehicle that is not crashed, or any police.
+    // CrashThresholdKmh faster than a vehicle that is not crashed, or any police.
     [[nodiscard]] static bool IsCrashContact(float bikeSpeed, float vehicleSpeed,
                                              bool vehicleCrashed, bool vehicleIsPolice);
 

@@ -1,6 +1,7 @@
 // The motorbike's contacts: the crash threshold, light contacts by side, ongoing contacts, the
 // road side with its re-arm, realignment, blinking invulnerability, reset and stop.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,19 @@ TEST(CarControllerCrashThreshold, CrashWhenFasterByClampOf200MinusSpeedTimesPoin
             CarController::IsCrashContact(c.bikeKmh, c.vehicleKmh, c.vehicleCrashed, c.police),
             c.crash)
             << c.bikeKmh << " against " << c.vehicleKmh << (c.police ? " police" : "");
+    }
+}
+
+// The bot brakes by this value, so it must be the contact's own, to the bit: round speeds meet
+// round thresholds exactly (0.3f × 50 lands just above 15, and 135 km/h ahead would not crash).
+TEST(CarControllerCrashThreshold, ThresholdIsTheClampedThreeTenthsOfTheSpeedUnder200) {
+    const std::pair<float, float> cases[] = {
+        {150.0f, 15.0f}, {160.0f, 12.0f}, {190.0f, 3.0f}, {100.0f, 30.0f},
+        {40.0f, 30.0f},  {197.0f, 1.0f},  {250.0f, 1.0f}, {180.0f, 6.0f},
+    };
+    for (const auto& [bikeKmh, thresholdKmh] : cases) {
+        EXPECT_EQ(CarController::CrashThresholdKmh(bikeKmh), thresholdKmh) << bikeKmh << " km/h";
+        EXPECT_TRUE(CarController::IsCrashContact(bikeKmh, bikeKmh - thresholdKmh, false, false));
     }
 }
 
