@@ -6,7 +6,6 @@
 #include "game/vehicle/CarController.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <string_view>
 
@@ -111,15 +110,6 @@ CarController* MakeMotorbike(std::string_view model, CarType carType) {
     car->HalfWidth = data.size.x * 0.5f;
     car->HalfLength = data.size.y * 0.5f;
     return car;
-}
-
-template <typename Item>
-const Item& ItemAt(const std::vector<Item>& items, int index) {
-    assert(!items.empty() && "motorbike: a catalogue item list is empty");
-    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
-        return items.front();
-    }
-    return items[static_cast<std::size_t>(index)];
 }
 
 // Metres from the start to the finish line of this run; 0 when it has none (free ride, an

@@ -3,7 +3,6 @@
 // 3 km/h/s acceleration or 1 s of nitro.
 #include "game/vehicle/CarData.h"
 
-#include <cassert>
 #include <cmath>
 
 #include "game/data/DataController.h"
@@ -26,15 +25,6 @@ constexpr float StepFraction = 0.03f;
 int UpgradePrice(int price, int level, float a, float b) {
     float coins = static_cast<float>(price) / a + static_cast<float>(level * price) / b;
     return static_cast<int>(std::floor(coins / 100.0f)) * 100;
-}
-
-template <typename Item>
-const Item& ItemAt(const std::vector<Item>& items, int index) {
-    assert(!items.empty() && "catalogue: every item list holds at least one item");
-    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
-        return items.front();
-    }
-    return items[static_cast<std::size_t>(index)];
 }
 
 template <typename Item>

@@ -3,6 +3,8 @@
 // saved upgrade levels.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,18 @@
 #include "game/vehicle/GarageItem.h"
 
 namespace game {
+
+// The item at a saved or received index of one of a motorbike's item lists; item 0 when the
+// index is outside the list (a catalogue edit can shorten a list under an old save or a
+// recorded rival).
+template <typename Item>
+const Item& ItemAt(const std::vector<Item>& items, int index) {
+    assert(!items.empty() && "catalogue: every item list holds at least one item");
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
+        return items.front();
+    }
+    return items[static_cast<std::size_t>(index)];
+}
 
 class CarData {
 public:
