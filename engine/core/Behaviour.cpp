@@ -98,12 +98,9 @@ void Behaviour::RunHook(Hook hook) {
                 OnDestroy();
                 break;
         }
-    } catch (const std::exception& error) {
-        Log::Error("behaviour: {} of '{}' failed: {}", HookName(static_cast<int>(hook)),
-                   gameObject().Name(), error.what());
     } catch (...) {
-        Log::Error("behaviour: {} of '{}' failed", HookName(static_cast<int>(hook)),
-                   gameObject().Name());
+        Log::Error("behaviour: {} of {} on '{}' failed: {}", HookName(static_cast<int>(hook)),
+                   Log::TypeName(typeid(*this)), gameObject().Name(), Log::CurrentExceptionText());
     }
 }
 

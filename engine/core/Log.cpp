@@ -4,7 +4,12 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -15,6 +20,17 @@ LogLevel g_level = LogLevel::Info;
 // Service callbacks may log from worker threads.
 std::mutex g_mutex;
 std::vector<LogCapture*> g_captures;
+// The lowest level any capture takes (Off with none), read without the lock on every line.
+std::atomic<LogLevel> g_captureFloor = LogLevel::Off;
+
+// Call with g_mutex held.
+void UpdateCaptureFloor() {
+    LogLevel floor = LogLevel::Off;
+    for (const LogCapture* capture : g_captures) {
+        floor = std::min(floor, capture->Least());
+    }
+    g_captureFloor.store(floor, std::memory_order_relaxed);
+}
 
 spdlog::logger& Console() {
     // stderr, so a command's JSON on stdout stays clean.
@@ -51,8 +67,26 @@ void Log::SetLevel(LogLevel level) {
 LogLevel Log::GetLevel() {
     return g_level;
 }
-bool Log::Capturing() {
-    return !g_captures.empty();
+bool Log::Capturing(LogLevel level) {
+    return level >= g_captureFloor.load(std::memory_order_relaxed);
+}
+
+std::string Log::CurrentExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "not a std::exception";
+    }
+}
+
+std::string Log::TypeName(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable != nullptr ? readable : type.name();
+    std::free(readable);
+    return name;
 }
 
 bool Log::ParseLevel(std::string_view text, LogLevel& out) {
@@ -75,20 +109,29 @@ bool Log::ParseLevel(std::string_view text, LogLevel& out) {
 void Log::Write(LogLevel level, std::string_view message) {
     std::lock_guard lock(g_mutex);
     for (LogCapture* capture : g_captures) {
-        capture->_lines.push_back({level, std::string(message)});
+        if (level >= capture->_least) {
+            capture->_lines.push_back({level, std::string(message)});
+        }
     }
     if (level >= g_level && level != LogLevel::Off) {
         Console().log(ToSpd(level), "{}", message);
     }
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture(LogLevel least) : _least(least) {
     std::lock_guard lock(g_mutex);
     g_captures.push_back(this);
+    UpdateCaptureFloor();
 }
 LogCapture::~LogCapture() {
     std::lock_guard lock(g_mutex);
     std::erase(g_captures, this);
+    UpdateCaptureFloor();
+}
+
+std::vector<LogLine> LogCapture::Snapshot() const {
+    std::lock_guard lock(g_mutex);
+    return _lines;
 }
 
 std::size_t LogCapture::Count(LogLevel level) const {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,12 @@ public:
     static bool ParseLevel(std::string_view text, LogLevel& out);
 
     static void Write(LogLevel level, std::string_view message);
+
+    // For the catch sites that log what a hook or callback threw: the message of the exception
+    // being handled ("not a std::exception" for anything else). Call only inside a catch block.
+    [[nodiscard]] static std::string CurrentExceptionText();
+    // The readable name of a type, for lines about an object: "game::CarController".
+    [[nodiscard]] static std::string TypeName(const std::type_info& type);
 
     template <typename... Args>
     static void Debug(fmt::format_string<Args...> format, Args&&... args) {
@@ -42,12 +49,12 @@ public:
 private:
     template <typename... Args>
     static void Emit(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
-        if (level < GetLevel() && !Capturing()) {
+        if (level < GetLevel() && !Capturing(level)) {
             return;
         }
         Write(level, fmt::format(format, std::forward<Args>(args)...));
     }
-    static bool Capturing();
+    static bool Capturing(LogLevel level);
 };
 
 struct LogLine {
@@ -55,24 +62,29 @@ struct LogLine {
     std::string text;
 };
 
-// Collects every line logged while it lives (whatever the console level),
-// for tests. Captures nest; each sees the lines of its own lifetime.
+// Collects every line of `least` level or above logged while it lives (whatever
+// the console level), for tests. Captures nest; each sees the lines of its own
+// lifetime.
 class LogCapture {
 public:
-    LogCapture();
+    explicit LogCapture(LogLevel least = LogLevel::Debug);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    [[nodiscard]] LogLevel Least() const { return _least; }
     [[nodiscard]] const std::vector<LogLine>& Lines() const { return _lines; }
     [[nodiscard]] std::size_t Count(LogLevel level) const;
     // Lines of this level whose text contains `fragment`.
     [[nodiscard]] std::size_t Count(LogLevel level, std::string_view fragment) const;
     [[nodiscard]] bool Contains(std::string_view fragment) const;
+    // A copy taken under the log's lock, for readers racing worker threads that log.
+    [[nodiscard]] std::vector<LogLine> Snapshot() const;
     void Clear() { _lines.clear(); }
 
 private:
     friend class Log;
+    LogLevel _least;
     std::vector<LogLine> _lines;
 };
 

@@ -156,8 +156,8 @@ void SceneManager::ApplyPendingLoad() {
             detail::CallbackScope callback;
             try {
                 (*builder)(*state.active);
-            } catch (const std::exception& error) {
-                Log::Error("scene: building '{}' failed: {}", name, error.what());
+            } catch (...) {
+                Log::Error("scene: building '{}' failed: {}", name, Log::CurrentExceptionText());
             }
         }
         // Objects that destroyed themselves on waking (a second singleton)

@@ -38,10 +38,8 @@ void RunHook(const std::function<void()>& hook, const char* name) {
     detail::CallbackScope scope;
     try {
         hook();
-    } catch (const std::exception& error) {
-        Log::Error("frame: the {} hook failed: {}", name, error.what());
     } catch (...) {
-        Log::Error("frame: the {} hook failed", name);
+        Log::Error("frame: the {} hook failed: {}", name, Log::CurrentExceptionText());
     }
 }
 

@@ -1,6 +1,7 @@
 // Every tests/app/scenarios/*.json ride run by the real binary and checked against the
 // scenario's own "expect": summary values (exact or a min/max range), event counts from the
-// trace, the largest value a trace field reaches, and trace values at given times.
+// trace, the largest value a trace field reaches, and trace values at given times; a ride that
+// logs an error fails.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -77,6 +78,7 @@ TEST_P(Scenario, RidesAsExpected) {
         "ride --headless --scenario " + file.string() + " --trace " + tracePath.string(),
         dir.Path());
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(testsupport::LoggedErrors(result.err), std::vector<std::string>{});
     const json summary = json::parse(result.out);
 
     std::vector<json> frames;

@@ -23,6 +23,7 @@ TEST(RaceControls, EveryModePairHasOneRowAndOnlyTheChosenOneShows) {
     bike.availableDecals.resize(1);
     bike.availableTires.resize(1);
     app.cars = {bike};
+    app.countries = {{"Testland", "US", ""}};
     game::DataController::SetControlMode(game::ControlMode::STEERING_WHEEL);
     game::DataController::SetAccelerationMode(game::AccelerationMode::AUTO);
 

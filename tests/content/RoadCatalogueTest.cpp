@@ -90,6 +90,7 @@ TEST(RaceScenes, EverySceneBuildsByNameAndLaysItsRoad) {
             auto& app = engine::GameObject::Create("ApplicationController")
                             .AddComponent<game::ApplicationController>();
             app.cars = std::move(cars).Value();
+            app.countries = {{"Testland", "US", ""}};
             game::ApplicationController::CurrentGameType = game::GameType::FreeRide;
             game::ApplicationController::CurrentMapType = map.value;
             game::ApplicationController::CurrentTimeOfDay = time.value;

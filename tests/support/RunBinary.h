@@ -1,5 +1,6 @@
-// Runs the real lanesplit binary as a child process and collects its exit
-// code and output, for tests of the command line and end-to-end runs.
+// Runs the real lanesplit binary (or another program, such as the test binary itself) as a
+// child process and collects its exit code and output, for tests of the command line and
+// end-to-end runs.
 #pragma once
 
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -25,15 +27,28 @@ inline std::string ReadAll(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-// `arguments` is shell text appended to the binary's path; `scratch` holds the
-// captured streams.
-inline RunResult RunLanesplit(const std::string& arguments, const std::filesystem::path& scratch,
-                              const std::string& environment = "") {
+// The error lines ("[E] ...") a child logged to its standard error: a child has no test main
+// to fail it, so a test of a whole run checks them itself.
+inline std::vector<std::string> LoggedErrors(const std::string& err) {
+    std::vector<std::string> errors;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[E] ", 0) == 0) {
+            errors.push_back(line);
+        }
+    }
+    return errors;
+}
+
+// Runs `binary`; `arguments` is shell text appended to its path, `environment` shell text put
+// before it; `scratch` holds the captured streams.
+inline RunResult RunProgram(const std::string& binary, const std::string& arguments,
+                            const std::filesystem::path& scratch,
+                            const std::string& environment = "") {
     const auto outPath = scratch / "stdout.txt";
     const auto errPath = scratch / "stderr.txt";
-    const std::string command = environment + " " + std::string(LANESPLIT_BINARY) + " " +
-                                arguments + " </dev/null >" + outPath.string() + " 2>" +
-                                errPath.string();
+    const std::string command = environment + " " + binary + " " + arguments + " </dev/null >" +
+                                outPath.string() + " 2>" + errPath.string();
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -41,5 +56,12 @@ inline RunResult RunLanesplit(const std::string& arguments, const std::filesyste
     result.err = ReadAll(errPath);
     return result;
 }
+
+#ifdef LANESPLIT_BINARY
+inline RunResult RunLanesplit(const std::string& arguments, const std::filesystem::path& scratch,
+                              const std::string& environment = "") {
+    return RunProgram(LANESPLIT_BINARY, arguments, scratch, environment);
+}
+#endif
 
 }  // namespace testsupport

@@ -102,12 +102,10 @@ void RunList(std::vector<Call>& list, double now) {
             CallbackScope scope;
             try {
                 call.function();
-            } catch (const std::exception& e) {
-                Log::Error("invoke: a delayed call of '{}' failed: {}",
-                           call.owner->gameObject().Name(), e.what());
             } catch (...) {
-                Log::Error("invoke: a delayed call of '{}' failed",
-                           call.owner->gameObject().Name());
+                Log::Error("invoke: a delayed call of {} on '{}' failed: {}",
+                           Log::TypeName(typeid(*call.owner)), call.owner->gameObject().Name(),
+                           Log::CurrentExceptionText());
             }
         }
         if (call.done) {

@@ -88,10 +88,10 @@ void Resume(std::uint32_t index) {
         if (const std::exception_ptr error = after.root.promise().exception) {
             try {
                 std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                Log::Error("routine: a routine of '{}' failed: {}", OwnerName(after), e.what());
             } catch (...) {
-                Log::Error("routine: a routine of '{}' failed", OwnerName(after));
+                Log::Error("routine: a routine of {} on '{}' failed: {}",
+                           Log::TypeName(typeid(*after.owner)), OwnerName(after),
+                           Log::CurrentExceptionText());
             }
         }
         Free(index);
@@ -141,14 +141,12 @@ void ResumeWaiting(bool endOfFrame) {
         bool due = false;
         try {
             due = IsDue(i);
-        } catch (const std::exception& e) {
-            // Read the slot again: the condition may have started routines.
-            Log::Error("routine: the wait condition of '{}' failed: {}", OwnerName(state.slots[i]),
-                       e.what());
-            Free(i);
-            continue;
         } catch (...) {
-            Log::Error("routine: the wait condition of '{}' failed", OwnerName(state.slots[i]));
+            // Read the slot again: the condition may have started routines.
+            const Slot& failed = state.slots[i];
+            Log::Error("routine: the wait condition of a routine of {} on '{}' failed: {}",
+                       Log::TypeName(typeid(*failed.owner)), OwnerName(failed),
+                       Log::CurrentExceptionText());
             Free(i);
             continue;
         }

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "tests/engine/core/Recorder.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ TEST(Frame, TimeScaleChangedDuringAFrameAppliesFromTheNext) {
 }
 
 TEST(Frame, InvalidTimeScaleIsRefusedWithAnError) {
+    testsupport::ExpectError refused("time: a time scale of");
     engine::LogCapture capture;
     Time::SetTimeScale(0.5f);
     for (const float bad : {-1.0f, NaN, std::numeric_limits<float>::infinity()}) {
@@ -201,6 +203,7 @@ TEST(Frame, HeadlessStepIsTheFixedDeltaTime) {
 }
 
 TEST(Frame, ThrowingHookIsLoggedAndTheFrameCompletes) {
+    testsupport::ExpectError failed("frame: the input hook failed: pad unplugged");
     engine::LogCapture capture;
     Frame::SetPollInputHook([] { throw std::runtime_error("pad unplugged"); });
     Frame::Step(StepSeconds);

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "tests/engine/core/Recorder.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OwnerCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(Invoke, ThrowingCallIsLoggedAndOthersStillRun) {
+    testsupport::ExpectError failed("offer missing");
     engine::LogCapture capture;
     auto& host = GameObject::Create("Host").AddComponent<Host>();
     int ran = 0;
@@ -185,7 +187,8 @@ TEST(Invoke, ThrowingCallIsLoggedAndOthersStillRun) {
     StepFrames(1);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(capture.Count(engine::LogLevel::Error,
-                            "invoke: a delayed call of 'Host' failed: offer missing"),
+                            "invoke: a delayed call of (anonymous namespace)::Host on 'Host' "
+                            "failed: offer missing"),
               1u);
 }
 

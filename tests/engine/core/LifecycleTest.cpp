@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/frame.h"
 #include "tests/engine/core/Recorder.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -295,6 +296,7 @@ TEST(Lifecycle, CallbacksMayToggleTheirOwnStateWithoutRepeatingCallbacks) {
 
 TEST(Lifecycle, ThrowingUpdateIsLoggedAndTheFrameGoesOn) {
     CallLog log;
+    testsupport::ExpectError failed("bad lane index");
     engine::LogCapture capture;
     auto& a = GameObject::Create("Broken").AddComponent<Recorder>(log, "a");
     GameObject::Create("Fine").AddComponent<Recorder>(log, "b");
@@ -303,7 +305,9 @@ TEST(Lifecycle, ThrowingUpdateIsLoggedAndTheFrameGoesOn) {
     Frame::Step(StepSeconds);
     EXPECT_EQ(Take(log), (Calls{"a.Start", "a.Update", "b.Start", "b.Update", "a.LateUpdate",
                                 "b.LateUpdate"}));
-    EXPECT_EQ(capture.Count(engine::LogLevel::Error, "Update of 'Broken' failed: bad lane index"),
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error,
+                            "behaviour: Update of coretest::Recorder on 'Broken' failed: bad lane "
+                            "index"),
               1u);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "tests/engine/core/Recorder.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ TEST(Routine, WaitUntilAndWaitWhileCheckEachFrameAfterTheUpdates) {
 }
 
 TEST(Routine, ConditionThatThrowsOrStopsItsOwnRoutineEndsItSafely) {
+    testsupport::ExpectError failed("no race data");
     engine::LogCapture capture;
     auto throwing = []() -> Routine {
         co_await engine::WaitUntil([]() -> bool { throw std::runtime_error("no race data"); });
@@ -166,7 +168,9 @@ TEST(Routine, ConditionThatThrowsOrStopsItsOwnRoutineEndsItSafely) {
     EXPECT_FALSE(thrown.IsRunning());
     EXPECT_FALSE(stopped.IsRunning());
     EXPECT_EQ(
-        capture.Count(engine::LogLevel::Error, "wait condition of 'Thrower' failed: no race data"),
+        capture.Count(engine::LogLevel::Error,
+                      "routine: the wait condition of a routine of (anonymous namespace)::Host on "
+                      "'Thrower' failed: no race data"),
         1u);
 }
 
@@ -235,6 +239,7 @@ TEST(Routine, ExceptionOfANestedRoutineReachesTheOuterOneAndIsLoggedWhenUncaught
     };
     auto uncaught = [failing]() -> Routine { co_await failing(); };
     std::string caught;
+    testsupport::ExpectError uncaughtLogged("no such lane");
     engine::LogCapture capture;
     auto& host = GameObject::Create("Host").AddComponent<Host>();
     host.StartRoutine(catching(caught));
@@ -243,7 +248,9 @@ TEST(Routine, ExceptionOfANestedRoutineReachesTheOuterOneAndIsLoggedWhenUncaught
     EXPECT_EQ(caught, "no such lane");
     EXPECT_FALSE(failed.IsRunning());
     EXPECT_EQ(
-        capture.Count(engine::LogLevel::Error, "routine: a routine of 'Host' failed: no such lane"),
+        capture.Count(engine::LogLevel::Error,
+                      "routine: a routine of (anonymous namespace)::Host on 'Host' failed: no such "
+                      "lane"),
         1u);
 }
 

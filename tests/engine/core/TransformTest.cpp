@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Rotations.h"
 #include "engine/core/Transform.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ParentCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(Transform, ParentingUnderItsOwnDescendantIsRefused) {
+    testsupport::ExpectError refused("cannot put 'Parent' under");
     engine::LogCapture capture;
     GameObject& parent = GameObject::Create("Parent");
     GameObject& child = GameObject::Create("Child", parent);

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
 #include "engine/render/Texture.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ TEST(Textures, PictureWhoseBytesDoNotMatchItsSizeIsRefused) {
     const Case cases[] = {
         {"Short", 4, 4, 60}, {"Empty", 0, 0, 0}, {"Negative", -2, 2, 16}, {"", 1, 1, 4}};
     for (const Case& c : cases) {
+        testsupport::ExpectError refused("textures: picture");
         engine::LogCapture log;
         EXPECT_FALSE(engine::Textures::Register(c.path, c.width, c.height,
                                                 std::vector<std::uint8_t>(c.bytes)))

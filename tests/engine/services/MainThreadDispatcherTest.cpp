@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/frame.h"
 #include "engine/services/MainThreadDispatcher.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ TEST(MainThreadDispatcher, AJobPostedByAJobWaitsForTheNextRun) {
 }
 
 TEST(MainThreadDispatcher, AThrowingJobIsLoggedAndTheRestStillRun) {
+    testsupport::ExpectError failed("services: a main-thread callback threw: boom");
     engine::LogCapture log;
     bool laterRan = false;
     MainThreadDispatcher::Post([] { throw std::runtime_error("boom"); });

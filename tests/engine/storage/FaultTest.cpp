@@ -11,6 +11,7 @@
 #include "engine/storage/SaveDatabase.h"
 #include "tests/engine/storage/FailingVfs.h"
 #include "tests/engine/storage/SaveTestSupport.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -100,11 +101,13 @@ TEST_P(RefusedWrite, KeepsThePreviousValueAndTheSaveGoesOn) {
                 auto& store = database->Obscured();
                 Seed(store);
 
+                testsupport::ExpectError refused("save: ");
                 engine::LogCapture log;
                 FailingVfs::FailAt(fault.call, nth, fault.code);
                 changed = operation.change(store);
                 const bool fired = FailingVfs::Fired();
                 FailingVfs::Disarm();
+                refused.Exactly(changed ? 0 : 1);
                 if (nth == 1) {
                     ASSERT_TRUE(fired) << "every write makes at least one such call";
                 }
@@ -137,6 +140,7 @@ TEST(RefusedRead, TryGetFloatReportsAFailedReadApartFromAnAbsentKey) {
     // Another connection's write makes this one read the pages again.
     savetest::RawDatabase(dir / "save.db").Execute("INSERT INTO plain_values VALUES ('other', 1)");
 
+    testsupport::ExpectError refused("save: could not read playerLevel");
     engine::LogCapture log;
     FailingVfs::FailAt(FailingCall::Read, 1, SQLITE_IOERR_READ);
     const auto failed = database->Obscured().TryGetFloat("playerLevel");
@@ -155,6 +159,7 @@ TEST(RefusedWrite, PlainStoreKeepsThePreviousValue) {
     {
         auto database = engine::SaveDatabase::Open(dir.Path(), FailingVfs::Name());
         ASSERT_TRUE(database->Plain().SetInt("Landing_RaceSelectButtonShown", 0));
+        testsupport::ExpectError refused("save: could not write plain value");
         engine::LogCapture log;
         FailingVfs::FailAt(FailingCall::Sync, 1, SQLITE_IOERR_FSYNC);
         EXPECT_FALSE(database->Plain().SetInt("Landing_RaceSelectButtonShown", 1));

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/SaveDatabase.h"
 #include "tests/engine/storage/SaveTestSupport.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -234,6 +235,7 @@ TEST(DamagedKey, MissingKeyWithAnEmptySaveJustMakesANewKey) {
 TEST(SaveDatabase, DataFolderThatCannotBeMadeGivesNullAndALogLine) {
     testsupport::TempDir dir;
     WriteBytes(dir / "file", "a file, not a folder");
+    testsupport::ExpectError refused("save: could not create the data folder");
     engine::LogCapture log;
     EXPECT_EQ(engine::SaveDatabase::Open(dir / "file" / "data"), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "data folder"), 1U);
@@ -253,6 +255,7 @@ TEST(SaveDatabase, ASaveLockedByAnotherProcessIsLeftAlone) {
         // Another program holding the file exclusively (waited for 2 s, then given up).
         savetest::RawDatabase other(dir / "save.db");
         other.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;");
+        testsupport::ExpectError refused("save: could not open");
         engine::LogCapture log;
         EXPECT_EQ(engine::SaveDatabase::Open(dir.Path()), nullptr);
         EXPECT_EQ(log.Count(engine::LogLevel::Error, "could not open"), 1U);

@@ -57,6 +57,7 @@ protected:
         auto& appObject = engine::GameObject::Create("ApplicationController");
         auto& app = appObject.AddComponent<ApplicationController>();
         app.cars = {Bike("rocket", 3.0f), Bike("plodder", 0.0f)};
+        app.countries = {{"Testland", "US", ""}};
         DataController::SetLastSelectedCarModel("rocket");
         DataController::SetSensitivity(6.0f);
         DataController::SetCameraMode(CameraMode::Top);

@@ -199,6 +199,7 @@ protected:
     CountryDropDown() {
         auto& app = engine::GameObject::Create("ApplicationController")
                         .AddComponent<game::ApplicationController>();
+        app.cars.emplace_back().model = "test_bike";
         app.countries = {{"Germany", "DE", "Flags/DE"},
                          {"France", "FR", "Flags/FR"},
                          {"United States", "US", "Flags/US"}};

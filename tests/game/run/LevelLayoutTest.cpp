@@ -25,6 +25,7 @@
 #include "game/run/LevelController.h"
 #include "game/run/LevelTile.h"
 #include "game/run/LocomotiveController.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/RideFixture.h"
 
 namespace {
@@ -187,6 +188,7 @@ TEST(LevelLayout, BrokenChainsStopWithAnErrorInsteadOfHanging) {
                           {{{10, 0, {1}}, {10, 0, {5}}}, "names type 5"}};
     for (const Case& c : cases) {
         engine::Process::Reset();
+        testsupport::ExpectError stopped(c.logged);
         engine::LogCapture log;
         LoadLevel(c.types);
         EXPECT_TRUE(log.Contains(c.logged)) << c.logged;

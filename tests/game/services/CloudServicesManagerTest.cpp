@@ -19,6 +19,7 @@
 #include "game/services/CloudServicesManager.h"
 #include "tests/engine/net/LocalTlsServer.h"
 #include "tests/game/services/ServicesFixture.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/RideFixture.h"
 
 namespace {
@@ -120,6 +121,10 @@ TEST_F(CloudFixture, StartUpChainWithEachStepFailingInTurn) {
         engine::RemoteConfigService::Configure(remote);
         if (c.writeSource)
             WriteRemote(R"({"interstitial_interval": 30})");
+        // Missing dependencies are the chain's one error; the other failures are warnings.
+        std::optional<testsupport::ExpectError> missing;
+        if (c.services == false)
+            missing.emplace("services: dependencies not available");
         engine::LogCapture log;
         RunChain();
         EXPECT_EQ(servicesResult, c.services) << c.name;

@@ -31,6 +31,7 @@
 #include "game/traffic/AIController.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/CarData.h"
+#include "tests/support/ExpectError.h"
 
 namespace testsupport {
 
@@ -64,6 +65,7 @@ public:
                         .AddComponent<game::ApplicationController>();
         data.Number(0);
         app.cars.push_back(std::move(data));
+        app.countries.push_back({"Testland", "US", ""});
         game::ApplicationController::CurrentGameType = mode;
         RegisterTemplates(app.cars.front().model);
 
@@ -71,7 +73,8 @@ public:
         camera = &standIns.AddComponent<game::CameraController>();
         sound = &standIns.AddComponent<game::SoundController>();
         hud = &standIns.AddComponent<game::InGameController>();
-        // A level without road pieces (it says so in the log) whose length the test sets.
+        // A level without road pieces (it says so in the log: _roadless) whose length the test
+        // sets.
         level = &engine::GameObject::Create("Level").AddComponent<game::LevelController>();
         level->levelLength = levelLength;
 
@@ -162,6 +165,9 @@ public:
     game::CameraController* camera = nullptr;
     game::SoundController* sound = nullptr;
     game::InGameController* hud = nullptr;
+
+private:
+    testsupport::ExpectError _roadless{"level: \"Level\" has no road tiles"};
 };
 
 }  // namespace testsupport

@@ -154,6 +154,7 @@ TEST(DashboardDisplays, EveryCatalogueBikeShowsItsReadoutsOnTheDashboard) {
     auto& app = engine::GameObject::Create("ApplicationController")
                     .AddComponent<game::ApplicationController>();
     app.cars = std::move(catalogue).Value();
+    app.countries = {{"Testland", "US", ""}};
     content::RegisterMotorbikePrefabs();
     ASSERT_FALSE(app.cars.empty());
     std::set<std::string> paths;
