@@ -312,6 +312,9 @@ void AIController::Update() {
         if (lane >= 0) {
             currentLaneIndex = lane;
         }
+        if (trafficController != nullptr) {
+            trafficController->UpdateLaneOrder(*this);
+        }
     }
 
     // 11. Near pass.
@@ -710,6 +713,9 @@ void AIController::ResetAI() {
     _isSwitchingLane = false;
     actionMode = false;
     isActive = false;
+    if (trafficController != nullptr) {
+        trafficController->UpdateLaneOrder(*this);
+    }
     // Idle vehicles wait hidden under the spawner until placed again.
     SetRenderersEnabled(false);
 }

@@ -3,6 +3,7 @@
 // Rival racers and chasing police drive it in action mode (gearbox, eager lane changes, lean).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    friend class TrafficController;
+
     void CheckRoadAhead();
     void UpdateSpeed(float dt);
     void ApplyBrakeStep(float dt);
@@ -193,6 +196,12 @@ private:
     float _accelerationAngle = 0.0f;
     float _engineVolume = 1.0f;
     engine::EventToken _volumeToken;
+    // Kept by the spawner's lane order: whether this vehicle is in activeAI, its placement
+    // number, and the lane (-1: none) and z it is listed at.
+    bool _inActiveList = false;
+    std::uint64_t _placement = 0;
+    int _listedLane = -1;
+    float _listedZ = 0.0f;
 };
 
 }  // namespace game

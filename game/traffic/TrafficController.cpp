@@ -2,11 +2,13 @@
 // rider, police by difficulty, the rival racers' grid, easing for lost races, the level wrap,
 // and the lane queries every vehicle decides by.
 //
-// Index: [Section] Lanes · Instance · Start · Reset · Spawning · Racers · Pool · Lane queries ·
-// Pacing routines
+// Index: [Section] Lanes · Instance · Start · Reset · Spawning · Racers · Pool · Lane order ·
+// Lane queries · Pacing routines
 #include "game/traffic/TrafficController.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -99,6 +101,16 @@ bool PoliceLevelFits(int level, float d) {
 
 float ZOf(const AIController& car) {
     return car.transform().Position().z;
+}
+
+// Metres a lane walk's bounds reach beyond what the exact tests below them need: more than the
+// rounding of a few float sums at road distances.
+float WindowSlack(float at) {
+    return 1.0f + 1e-5f * std::abs(at);
+}
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 }  // namespace
@@ -197,6 +209,9 @@ void TrafficController::CreateVehicles() {
     _allVehicles.reserve(total + MaxRacers);
     for (auto* list : {&activeAI, &usableTrafficAI, &usableSportAI, &usablePoliceAI}) {
         list->reserve(total + MaxRacers);
+    }
+    for (std::vector<LaneEntry>& lane : _laneOrder) {
+        lane.reserve(total + MaxRacers);
     }
     usableRacerAI.reserve(MaxRacers);
     _racers.reserve(MaxRacers);
@@ -376,32 +391,33 @@ bool TrafficController::IsPositionSuitable(int lane, float z, const AIController
     const float neighbour = random.Range(0.35f * s, 0.65f * s);
     const float back = z - car.halfLength;
     const float front = z + car.halfLength;
-    auto comesWithin = [&](const AIController& other, float clearance) {
-        float otherZ = ZOf(other);
-        return otherZ - other.halfLength - clearance < front &&
-               otherZ + other.halfLength + clearance > back;
-    };
-    bool leftTaken = false;
-    bool rightTaken = false;
-    for (const AIController* other : activeAI) {
-        int otherLane = other->currentLaneIndex;
-        if (otherLane == lane) {
-            if (comesWithin(*other, sameLane)) {
-                return false;
+    // Whether anything listed in `otherLane` comes within `clearance` of the new vehicle.
+    auto taken = [&](int otherLane, float clearance) {
+        const float reach = _longestHalfLength + clearance;
+        const float last = front + reach + WindowSlack(front);
+        for (const LaneEntry& e : LaneFrom(otherLane, back - reach - WindowSlack(back))) {
+            if (e.z > last) {
+                break;
             }
-        } else if (otherLane == lane - 1) {
-            leftTaken = leftTaken || comesWithin(*other, neighbour);
-        } else if (otherLane == lane + 1) {
-            rightTaken = rightTaken || comesWithin(*other, neighbour);
+            const float otherHalfLength = e.car->halfLength;
+            if (e.z - otherHalfLength - clearance < front &&
+                e.z + otherHalfLength + clearance > back) {
+                return true;
+            }
         }
+        return false;
+    };
+    if (taken(lane, sameLane)) {
+        return false;
     }
-    if (leftTaken && rightTaken) {
+    if (taken(lane - 1, neighbour) && taken(lane + 1, neighbour)) {
         return random.value() <= 0.5f;
     }
     return true;
 }
 
 void TrafficController::Update() {
+    CheckLaneOrder();
     if (GameController::Status != GameStatus::InGame || !spawnTraffic) {
         return;
     }
@@ -505,6 +521,7 @@ void TrafficController::PlaceCar(AIController& car, int lane, float distance) {
     }
     car.SetProperties();
     car.PrepareForPlacement();
+    ListVehicle(car);
 }
 
 AIController* TrafficController::PlaceTraffic(std::string_view name, float x, float z,
@@ -532,6 +549,7 @@ AIController* TrafficController::PlaceTraffic(std::string_view name, float x, fl
         car->topSpeed = speedKmh;
         car->targetSpeed = speedKmh;
         car->speed = speedKmh;
+        UpdateLaneOrder(*car);
         return car;
     }
     return nullptr;
@@ -603,6 +621,8 @@ void TrafficController::PlaceRacers(const RaceData& race) {
 // [Section] Pool
 
 void TrafficController::MakeReusable(AIController& ai) {
+    // Off the lane order first, so the reset's move to the origin is not listed on the way out.
+    ai._inActiveList = false;
     ai.ResetAI();
     auto found = std::find(activeAI.begin(), activeAI.end(), &ai);
     if (found == activeAI.end()) {
@@ -642,9 +662,157 @@ void TrafficController::MoveToStart() {
         car.transform().SetPosition(position);
         car.positionZ -= length;
     }
+    // Every z moved at once: equal shifts keep the order, but rounding may make neighbours equal.
+    RelistAll();
+}
+
+// [Section] Lane order
+
+bool TrafficController::Precedes(const LaneEntry& a, const LaneEntry& b) {
+    return a.z < b.z || (a.z == b.z && a.placement < b.placement);
+}
+
+std::span<const TrafficController::LaneEntry> TrafficController::LaneEntries(int lane) const {
+    if (lane < 0 || lane >= LaneCount) {
+        return {};
+    }
+    return _laneOrder[static_cast<std::size_t>(lane)];
+}
+
+std::span<const TrafficController::LaneEntry> TrafficController::LaneFrom(int lane, float z) const {
+    const std::span<const LaneEntry> entries = LaneEntries(lane);
+    auto first = std::partition_point(entries.begin(), entries.end(),
+                                      [z](const LaneEntry& e) { return e.z < z; });
+    return entries.subspan(static_cast<std::size_t>(first - entries.begin()));
+}
+
+void TrafficController::ListVehicle(AIController& car) {
+    Unlist(car);
+    car._inActiveList = true;
+    car._placement = _nextPlacement++;
+    _longestHalfLength = std::max(_longestHalfLength, car.halfLength);
+    UpdateLaneOrder(car);
+}
+
+void TrafficController::Unlist(AIController& car) {
+    if (car._listedLane < 0) {
+        return;
+    }
+    std::vector<LaneEntry>& entries = _laneOrder[static_cast<std::size_t>(car._listedLane)];
+    const LaneEntry key{car._listedZ, car._placement, &car};
+    auto found = std::lower_bound(entries.begin(), entries.end(), key, Precedes);
+    assert(found != entries.end() && found->car == &car && "traffic: lane order lost a vehicle");
+    entries.erase(found);
+    car._listedLane = -1;
+}
+
+void TrafficController::UpdateLaneOrder(AIController& car) {
+    const int lane = car._inActiveList ? car.currentLaneIndex : -1;
+    const bool listable = lane >= 0 && lane < LaneCount;
+    const float z = listable ? ZOf(car) : 0.0f;
+    if (!listable || std::isnan(z)) {
+        // Nothing in no lane, and nothing at no z, can answer a query: left out.
+        Unlist(car);
+        return;
+    }
+    if (car._listedLane == lane && SameBits(car._listedZ, z)) {
+        return;
+    }
+    if (car._listedLane != lane) {
+        Unlist(car);
+        std::vector<LaneEntry>& entries = _laneOrder[static_cast<std::size_t>(lane)];
+        const LaneEntry entry{z, car._placement, &car};
+        entries.insert(std::lower_bound(entries.begin(), entries.end(), entry, Precedes), entry);
+    } else {
+        // Same lane, a step along it: the entry moves past the few it overtook.
+        std::vector<LaneEntry>& entries = _laneOrder[static_cast<std::size_t>(lane)];
+        const LaneEntry key{car._listedZ, car._placement, &car};
+        auto at = std::lower_bound(entries.begin(), entries.end(), key, Precedes);
+        assert(at != entries.end() && at->car == &car && "traffic: lane order lost a vehicle");
+        at->z = z;
+        while (at != entries.begin() && Precedes(*at, *(at - 1))) {
+            std::iter_swap(at, at - 1);
+            --at;
+        }
+        while (at + 1 != entries.end() && Precedes(*(at + 1), *at)) {
+            std::iter_swap(at, at + 1);
+            ++at;
+        }
+    }
+    car._listedLane = lane;
+    car._listedZ = z;
+}
+
+void TrafficController::RelistAll() {
+    for (std::vector<LaneEntry>& entries : _laneOrder) {
+        for (const LaneEntry& e : entries) {
+            e.car->_listedLane = -1;
+        }
+        entries.clear();
+    }
+    for (AIController* car : _allVehicles) {
+        car->_inActiveList = false;
+    }
+    _longestHalfLength = 0.0f;
+    for (AIController* car : activeAI) {
+        if (car->_inActiveList) {
+            continue;  // listed twice in activeAI: its first place orders it
+        }
+        car->_inActiveList = true;
+        car->_placement = _nextPlacement++;
+        _longestHalfLength = std::max(_longestHalfLength, car->halfLength);
+        const int lane = car->currentLaneIndex;
+        const float z = ZOf(*car);
+        if (lane < 0 || lane >= LaneCount || std::isnan(z)) {
+            continue;
+        }
+        _laneOrder[static_cast<std::size_t>(lane)].push_back({z, car->_placement, car});
+        car->_listedLane = lane;
+        car->_listedZ = z;
+    }
+    for (std::vector<LaneEntry>& entries : _laneOrder) {
+        std::sort(entries.begin(), entries.end(), Precedes);
+    }
+}
+
+void TrafficController::CheckLaneOrder() {
+    bool consistent = true;
+    std::size_t listed = 0;
+    std::uint64_t lastPlacement = 0;
+    float longest = 0.0f;
+    for (const AIController* car : activeAI) {
+        if (!car->_inActiveList || car->_placement <= lastPlacement) {
+            consistent = false;
+            break;
+        }
+        lastPlacement = car->_placement;
+        longest = std::max(longest, car->halfLength);
+        const int lane = car->currentLaneIndex;
+        const float z = ZOf(*car);
+        if (lane < 0 || lane >= LaneCount || std::isnan(z)) {
+            consistent = consistent && car->_listedLane < 0;
+        } else {
+            ++listed;
+            consistent = consistent && car->_listedLane == lane && SameBits(car->_listedZ, z);
+        }
+        if (!consistent) {
+            break;
+        }
+    }
+    std::size_t entries = 0;
+    for (const std::vector<LaneEntry>& lane : _laneOrder) {
+        entries += lane.size();
+    }
+    if (!consistent || entries != listed) {
+        RelistAll();
+        return;
+    }
+    _longestHalfLength = longest;
 }
 
 // [Section] Lane queries
+// Each reads only its lane's stretch around the asking vehicle from the lane order; the exact
+// tests on each vehicle are the ones a walk over every active vehicle would make.
 
 bool TrafficController::GetNextCar(const AIController& car, float& z, float& speed,
                                    bool& isPolice) const {
@@ -652,15 +820,19 @@ bool TrafficController::GetNextCar(const AIController& car, float& z, float& spe
     const float ownZ = car.positionZ;
     const AIController* nearest = nullptr;
     float nearestZ = FarAway;
-    for (const AIController* other : activeAI) {
-        if (other == &car || other->currentLaneIndex != lane) {
+    // The first listed strictly ahead is the nearest; at equal z, the earliest placed.
+    const std::span<const LaneEntry> entries = LaneEntries(lane);
+    auto ahead = std::partition_point(entries.begin(), entries.end(),
+                                      [ownZ](const LaneEntry& e) { return !(e.z > ownZ); });
+    for (; ahead != entries.end(); ++ahead) {
+        if (ahead->car == &car) {
             continue;
         }
-        float otherZ = ZOf(*other);
-        if (otherZ > ownZ && otherZ < nearestZ) {
-            nearest = other;
-            nearestZ = otherZ;
+        if (ahead->z < nearestZ) {
+            nearest = ahead->car;
+            nearestZ = ahead->z;
         }
+        break;
     }
     if (_carController != nullptr && _carController->CurrentLaneIndex == lane) {
         float bikeZ = _carController->transform().Position().z;
@@ -695,20 +867,24 @@ bool TrafficController::GetAICarInArea(int lane, const AIController& car, float&
         return otherFront >= back - std::clamp(otherSpeed - car.speed, 0.0f, 200.0f) &&
                otherBack <= front + 1.0f + std::clamp(car.speed - otherSpeed, 0.0f, 200.0f);
     };
+    // Only chasing police ask, and the margins span most of a lane: the whole lane is read.
     float nearestBack = FarAway;
     float nearestSpeed = 0.0f;
-    for (const AIController* other : activeAI) {
-        if (other == &car || other->currentLaneIndex != lane) {
+    std::uint64_t nearestPlacement = 0;
+    for (const LaneEntry& e : LaneEntries(lane)) {
+        const AIController* other = e.car;
+        if (other == &car) {
             continue;
         }
-        float otherZ = ZOf(*other);
-        if (blocks(otherZ, other->halfLength, other->speed)) {
+        if (blocks(e.z, other->halfLength, other->speed)) {
             return false;
         }
-        float otherBack = otherZ - other->halfLength;
-        if (otherBack > front && otherBack < nearestBack) {
+        float otherBack = e.z - other->halfLength;
+        if (otherBack > front && (otherBack < nearestBack ||
+                                  (otherBack == nearestBack && e.placement < nearestPlacement))) {
             nearestBack = otherBack;
             nearestSpeed = other->speed;
+            nearestPlacement = e.placement;
         }
     }
     if (_carController != nullptr && _carController->CurrentLaneIndex == lane) {
@@ -734,9 +910,13 @@ bool TrafficController::CheckLaneAvailable(int lane, const AIController& car) co
     auto overlaps = [&](float otherZ, float otherHalfLength) {
         return otherZ + otherHalfLength >= back - 1.0f && otherZ - otherHalfLength <= front + 1.0f;
     };
-    for (const AIController* other : activeAI) {
-        if (other != &car && other->currentLaneIndex == lane &&
-            overlaps(ZOf(*other), other->halfLength)) {
+    const float reach = 1.0f + _longestHalfLength;
+    const float last = front + reach + WindowSlack(front);
+    for (const LaneEntry& e : LaneFrom(lane, back - reach - WindowSlack(back))) {
+        if (e.z > last) {
+            break;
+        }
+        if (e.car != &car && overlaps(e.z, e.car->halfLength)) {
             return false;
         }
     }
@@ -764,9 +944,26 @@ int TrafficController::FindBestLaneForSpeed(const AIController& car) {
             data = {otherFront, otherBack};
         }
     };
-    for (const AIController* other : activeAI) {
-        if (other != &car) {
-            consider(other->currentLaneIndex, ZOf(*other), other->halfLength);
+    // In each lane, the vehicle whose back is lowest among those reaching past our back: from
+    // the first that could reach it, until no later one can have a lower back.
+    const float longest = _longestHalfLength;
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        FrontCarData& data = _nextCarDistance[static_cast<std::size_t>(lane)];
+        std::uint64_t placement = 0;
+        for (const LaneEntry& e : LaneFrom(lane, back - longest - WindowSlack(back))) {
+            if (e.z - longest - WindowSlack(e.z) > data.back) {
+                break;
+            }
+            if (e.car == &car) {
+                continue;
+            }
+            const float otherFront = e.z + e.car->halfLength;
+            const float otherBack = e.z - e.car->halfLength;
+            if (otherFront > back &&
+                (otherBack < data.back || (otherBack == data.back && e.placement < placement))) {
+                data = {otherFront, otherBack};
+                placement = e.placement;
+            }
         }
     }
     if (_carController != nullptr) {

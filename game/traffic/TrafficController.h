@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +91,9 @@ public:
     [[nodiscard]] bool CheckLaneAvailable(int lane, const AIController& car) const;
     // The lane with the most room ahead for `car` (its own lane when that has over 100 m).
     int FindBestLaneForSpeed(const AIController& car);
+    // An active vehicle that moved or changed lane tells the spawner here, so the lane order the
+    // queries read stays true within the frame (AIController does so after each step).
+    void UpdateLaneOrder(AIController& car);
 
     // [Section] Placement (used by the spawner itself, and by tests and scenarios)
     // Moves a pooled vehicle to activeAI at LanePositions[lane] (+ offset for level 3 and
@@ -136,6 +141,27 @@ protected:
     void OnDestroy() override;
 
 private:
+    // [Section] Lane order
+    // Each lane's active vehicles by z (the transform's world z, as the queries read it) and,
+    // at equal z, by placement number, which follows activeAI's order: a query that walks a lane
+    // meets vehicles in the order its answer needs and breaks ties as a walk of activeAI would.
+    struct LaneEntry {
+        float z = 0.0f;
+        std::uint64_t placement = 0;
+        AIController* car = nullptr;
+    };
+    [[nodiscard]] static bool Precedes(const LaneEntry& a, const LaneEntry& b);
+    [[nodiscard]] std::span<const LaneEntry> LaneEntries(int lane) const;
+    // The first entry of the lane at or beyond z (entries before it lie below z).
+    [[nodiscard]] std::span<const LaneEntry> LaneFrom(int lane, float z) const;
+    void ListVehicle(AIController& car);
+    void Unlist(AIController& car);
+    // Lists every active vehicle afresh, numbered in activeAI's order.
+    void RelistAll();
+    // Once per frame, before any vehicle moves: relists when anything was changed from outside
+    // the spawner's own steps (a tool moving a vehicle), and refreshes the longest half length.
+    void CheckLaneOrder();
+
     void CreateVehicles();
     void PlaceRacers(const RaceData& race);
     void ApplySirenVolume(float volume);
@@ -166,6 +192,10 @@ private:
     float _calculatedRaceTrafficMobility = 0.0f;
     float _calculatedRacePoliceDifficulty = 0.0f;
     std::array<FrontCarData, LaneCount> _nextCarDistance{};
+    std::array<std::vector<LaneEntry>, LaneCount> _laneOrder;
+    std::uint64_t _nextPlacement = 1;
+    // The longest half length (m) of any listed vehicle: how far past a z a lane walk must look.
+    float _longestHalfLength = 0.0f;
     std::vector<AIController*> _allVehicles;
     std::vector<AIController*> _racers;  // in the order the race lists them
     bool _vehiclesCreated = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <utility>
@@ -194,6 +195,173 @@ INSTANTIATE_TEST_SUITE_P(
         BestLaneCase{
             "ThreeLanesAwayWithClearLanesBetween", 0, {{0, 70.0f}, {1, 110.0f}, {2, 120.0f}}, 3}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Ties: at equal z the vehicle placed first answers, as a walk over activeAI meets it first.
+TEST(LaneQueries, EqualZAnswersWithTheFirstPlaced) {
+    for (bool policeFirst : {true, false}) {
+        TrafficFixture f;
+        f.RiderAt(3, 0.0f);
+        AIController& car = f.PlaceInLane("test_car", 1, 50.0f, 60.0f);
+        const char* first = policeFirst ? "test_police1" : "test_van";
+        const char* second = policeFirst ? "test_van" : "test_police1";
+        f.PlaceInLane(first, 1, 70.0f, 80.0f);
+        f.PlaceInLane(second, 1, 70.0f, 30.0f);
+        float z = 0.0f;
+        float speed = 0.0f;
+        bool police = false;
+        ASSERT_TRUE(f.traffic->GetNextCar(car, z, speed, police));
+        EXPECT_EQ(police, policeFirst);
+        EXPECT_EQ(speed, 80.0f) << "the first placed answers";
+    }
+}
+
+TEST(LaneQueries, AVehicleMovedFromOutsideIsSeenFromTheNextFrame) {
+    TrafficFixture f;
+    f.RiderAt(3, 0.0f);
+    AIController& car = f.PlaceInLane("test_car", 1, 50.0f, 60.0f);
+    AIController& other = f.PlaceInLane("test_van", 2, 90.0f, 60.0f);
+    // A tool puts the van into lane 1, just ahead, without the spawner's placement.
+    other.transform().SetPosition({TrafficController::LanePositions[1], 0.0f, 65.0f});
+    other.currentLaneIndex = 1;
+    f.Frames(1);
+    float z = 0.0f;
+    float speed = 0.0f;
+    bool police = true;
+    ASSERT_TRUE(f.traffic->GetNextCar(car, z, speed, police));
+    EXPECT_EQ(z, other.transform().Position().z - other.halfLength);
+}
+
+// The answers of a walk over every active vehicle, as the queries gave them before they read the
+// lane order: the reference the lane order must match bit for bit.
+struct Walk {
+    const TrafficController& traffic;
+
+    [[nodiscard]] float Z(const AIController& car) const { return car.transform().Position().z; }
+
+    bool NextCar(const AIController& car, float& z, float& speed, bool& police) const {
+        const AIController* nearest = nullptr;
+        float nearestZ = 1.0e9f;
+        for (const AIController* other : traffic.activeAI) {
+            if (other != &car && other->currentLaneIndex == car.currentLaneIndex &&
+                Z(*other) > car.positionZ && Z(*other) < nearestZ) {
+                nearest = other;
+                nearestZ = Z(*other);
+            }
+        }
+        const game::CarController* bike = traffic.Player();
+        const float bikeZ = bike->transform().Position().z;
+        if (bike->CurrentLaneIndex == car.currentLaneIndex && bikeZ > car.positionZ &&
+            bikeZ < nearestZ) {
+            z = bikeZ - bike->HalfLength;
+            speed = bike->CurrentSpeed;
+            police = false;
+            return true;
+        }
+        if (nearest == nullptr) {
+            z = speed = 0.0f;
+            police = false;
+            return false;
+        }
+        z = nearestZ - nearest->halfLength;
+        speed = nearest->speed;
+        police = nearest->type == AIType::Police;
+        return true;
+    }
+
+    bool LaneAvailable(int lane, const AIController& car) const {
+        const float front = car.positionZ + car.halfLength;
+        const float back = car.positionZ - car.halfLength;
+        auto overlaps = [&](float z, float halfLength) {
+            return z + halfLength >= back - 1.0f && z - halfLength <= front + 1.0f;
+        };
+        for (const AIController* other : traffic.activeAI) {
+            if (other != &car && other->currentLaneIndex == lane &&
+                overlaps(Z(*other), other->halfLength)) {
+                return false;
+            }
+        }
+        const game::CarController* bike = traffic.Player();
+        return !(bike->CurrentLaneIndex == lane &&
+                 overlaps(bike->transform().Position().z, bike->HalfLength));
+    }
+
+    // The back z of the lowest-backed vehicle reaching past the car's back, per lane.
+    [[nodiscard]] std::array<float, TrafficController::LaneCount> Room(
+        const AIController& car) const {
+        std::array<float, TrafficController::LaneCount> room;
+        room.fill(1.0e9f);
+        const float back = car.positionZ - car.halfLength;
+        auto consider = [&](int lane, float z, float halfLength) {
+            if (lane >= 0 && lane < TrafficController::LaneCount && z + halfLength > back &&
+                z - halfLength < room[static_cast<std::size_t>(lane)]) {
+                room[static_cast<std::size_t>(lane)] = z - halfLength;
+            }
+        };
+        for (const AIController* other : traffic.activeAI) {
+            if (other != &car) {
+                consider(other->currentLaneIndex, Z(*other), other->halfLength);
+            }
+        }
+        const game::CarController* bike = traffic.Player();
+        consider(bike->CurrentLaneIndex, bike->transform().Position().z, bike->HalfLength);
+        return room;
+    }
+
+    [[nodiscard]] int BestLane(const AIController& car) const {
+        const auto room = Room(car);
+        const float front = car.positionZ + car.halfLength;
+        const int own = car.currentLaneIndex;
+        if (room[static_cast<std::size_t>(own)] - front > 100.0f) {
+            return own;
+        }
+        const int best =
+            static_cast<int>(std::max_element(room.begin(), room.end()) - room.begin());
+        const float needed = front + std::clamp(car.speed / 5.0f, 1.0f, 20.0f) * 3.0f;
+        if (std::abs(best - own) == 3 && (room[1] < needed || room[2] < needed)) {
+            return own;
+        }
+        return best;
+    }
+};
+
+// Every query of every vehicle, between frames of a busy road with lane changes, recycling and
+// spawns, against the walk over every vehicle.
+TEST(LaneQueries, AgreeWithAWalkOverEveryVehicleOnABusyRoad) {
+    TrafficFixture f(WithSpawns());
+    f.riderSpeed = 110.0f;
+    for (AIController* car : f.traffic->AllVehicles()) {
+        car->isColliderEnabled = false;  // contacts would push the rider; only the road matters
+    }
+    const Walk walk{*f.traffic};
+    int asked = 0;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        f.Frames(1);
+        if (frame % 60 == 30) {
+            f.RiderAt((frame / 60) % TrafficController::LaneCount, f.Position().z);
+        }
+        for (const AIController* car : f.traffic->activeAI) {
+            float z = -1.0f;
+            float speed = -1.0f;
+            bool police = true;
+            float expectedZ = -2.0f;
+            float expectedSpeed = -2.0f;
+            bool expectedPolice = false;
+            ASSERT_EQ(f.traffic->GetNextCar(*car, z, speed, police),
+                      walk.NextCar(*car, expectedZ, expectedSpeed, expectedPolice));
+            ASSERT_EQ(z, expectedZ);
+            ASSERT_EQ(speed, expectedSpeed);
+            ASSERT_EQ(police, expectedPolice);
+            for (int lane = 0; lane < TrafficController::LaneCount; ++lane) {
+                ASSERT_EQ(f.traffic->CheckLaneAvailable(lane, *car), walk.LaneAvailable(lane, *car))
+                    << "frame " << frame << " lane " << lane;
+            }
+            ASSERT_EQ(f.traffic->FindBestLaneForSpeed(*car), walk.BestLane(*car))
+                << "frame " << frame;
+            ++asked;
+        }
+    }
+    EXPECT_GT(asked, 10000);
+}
 
 // [Spawning]
 
