@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -72,6 +73,11 @@ void SetBright(engine::GameObject& light, float value) {
 
 bool NameContains(const engine::GameObject& object, std::string_view part) {
     return object.Name().find(part) != std::string::npos;
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
@@ -295,8 +301,7 @@ void AIController::Update() {
                 direction.x *= LongVehicleSideTurn;
             }
             if (glm::length(direction) > MinimumStepLength) {
-                self.SetRotation(
-                    engine::Slerp(self.Rotation(), engine::LookRotation(direction), dt * 10.0f));
+                TurnAlong(self, direction, dt * 10.0f);
             }
         }
         if (actionMode && quality > 1 && _bodyPart != nullptr) {
@@ -402,6 +407,21 @@ void AIController::UpdateLaneChange(float now, float& x, float& leanValue) {
                 engine::Random::Shared().Range(-CentreOffsetMetres, CentreOffsetMetres);
         }
     }
+}
+
+void AIController::TurnAlong(engine::Transform& self, glm::vec3 direction, float t) {
+    const glm::quat from = self.Rotation();
+    const engine::Transform* parentTransform = self.Parent();
+    const glm::quat parent =
+        parentTransform != nullptr ? parentTransform->Rotation() : engine::IdentityRotation();
+    const bool hasParent = parentTransform != nullptr;
+    if (_lastTurn.valid && hasParent == _lastTurn.hasParent && SameBits(from, _lastTurn.from) &&
+        SameBits(parent, _lastTurn.parent) && SameBits(direction, _lastTurn.direction) &&
+        SameBits(t, _lastTurn.t) && SameBits(self.LocalRotation(), _lastTurn.result)) {
+        return;  // the turn would set the rotation it already has, bit for bit
+    }
+    self.SetRotation(engine::Slerp(from, engine::LookRotation(direction), t));
+    _lastTurn = {from, parent, direction, t, self.LocalRotation(), hasParent, true};
 }
 
 void AIController::BlinkStep(float dt) {

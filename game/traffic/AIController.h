@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
@@ -159,6 +160,7 @@ private:
     void UpdateSpeed(float dt);
     void ApplyBrakeStep(float dt);
     void UpdateLaneChange(float now, float& x, float& leanValue);
+    void TurnAlong(engine::Transform& self, glm::vec3 direction, float t);
     void BlinkStep(float dt);
     void NearPassCheck(float x, float z, float playerX, float playerSpeed);
     void RecycleSelf();
@@ -196,6 +198,19 @@ private:
     float _accelerationAngle = 0.0f;
     float _engineVolume = 1.0f;
     engine::EventToken _volumeToken;
+    // The last turn along the step: its inputs (world rotation, parent's rotation, direction,
+    // rate) and the local rotation it gave. The same inputs give the same bits, so a vehicle
+    // that has settled on its heading (driving straight on) skips the turn.
+    struct Turn {
+        glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat parent{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 direction{0.0f};
+        float t = 0.0f;
+        glm::quat result{1.0f, 0.0f, 0.0f, 0.0f};
+        bool hasParent = false;
+        bool valid = false;
+    };
+    Turn _lastTurn;
     // Kept by the spawner's lane order: whether this vehicle is in activeAI, its placement
     // number, and the lane (-1: none) and z it is listed at.
     bool _inActiveList = false;
