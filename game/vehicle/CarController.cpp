@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
@@ -608,11 +609,18 @@ void CarController::CheckFinish() {
 
 TrafficRect CarController::Rect() const {
     const glm::vec3 position = transform().Position();
-    float lean = 0.0f;
-    if (bodyTransform != nullptr) {
-        lean = engine::EulerAngles(bodyTransform->LocalRotation()).z;  // degrees in 0..360
+    const glm::quat body =
+        bodyTransform != nullptr ? bodyTransform->LocalRotation() : engine::IdentityRotation();
+    if (!_rectLeanKnown || std::memcmp(&body, &_rectBodyRotation, sizeof body) != 0) {
+        float lean = 0.0f;
+        if (bodyTransform != nullptr) {
+            lean = engine::EulerAngles(body).z;  // degrees in 0..360
+        }
+        _rectLeanShift = FootprintLeanFactor * std::tan(glm::radians(lean));
+        _rectBodyRotation = body;
+        _rectLeanKnown = bodyTransform != nullptr;
     }
-    const float shift = FootprintLeanFactor * std::tan(glm::radians(lean));
+    const float shift = _rectLeanShift;
     return TrafficRect{position.x - HalfWidth - shift, position.z - HalfLength, 2.0f * HalfWidth,
                        2.0f * HalfLength};
 }

@@ -231,6 +231,11 @@ private:
     // Game-clock times at which a Front contact's 0.5 s of SmallHit run out, oldest first: one
     // per frame of an ongoing contact, kept in a fixed ring so a long contact allocates nothing.
     std::array<float, 64> _smallHitEnds{};
+    // Rect's sideways shift (m) for the body rotation it was last worked out from: every
+    // vehicle asks each frame, the body turns at most once a frame.
+    mutable glm::quat _rectBodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable float _rectLeanShift = 0.0f;
+    mutable bool _rectLeanKnown = false;
     std::size_t _smallHitFirst = 0;
     std::size_t _smallHitCount = 0;
     engine::EventToken _qualityToken;
