@@ -30,6 +30,16 @@ Behaviour::~Behaviour() {
         detail::DelayedCalls::CancelAllOf(*this);
     }
     detail::BehaviourRegistry::Remove(*this);
+    DropSubscriptions();
+}
+
+void Behaviour::DropSubscriptions() {
+    for (const Subscription& each : _subscriptions) {
+        if (each.owner.IsNull() || Object::IsAlive(each.owner)) {
+            each.remove(each.event, each.token);
+        }
+    }
+    _subscriptions.clear();
 }
 
 void Behaviour::Attached() {
@@ -69,6 +79,7 @@ void Behaviour::SyncLifecycle() {
     } else if (!shouldLive && _live) {
         _live = false;
         RunHook(Hook::OnDisable);
+        DropSubscriptions();
     }
 }
 

@@ -11,13 +11,16 @@
 //   starts in the next frame.
 // - Update, LateUpdate: every frame while live (LateUpdate only after Start).
 // - OnDestroy: once, when destroyed, if Awake ever ran (after OnDisable).
+// Event subscriptions made with Subscribe (in OnEnable) end right after OnDisable.
 // An exception thrown by a callback is logged and the frame goes on.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 
@@ -78,6 +81,20 @@ public:
 protected:
     Behaviour() { _isBehaviour = true; }
 
+    // [Section] Event subscriptions
+    // Adds `handler` to a class-wide event until this behaviour's next OnDisable (or its
+    // destruction): call it in OnEnable and nothing has to be removed by hand.
+    template <typename... Args, typename Handler>
+    void Subscribe(Event<Args...>& event, Handler&& handler) {
+        AddSubscription(nullptr, event, std::forward<Handler>(handler));
+    }
+    // The same for an event that another object owns (a button's click): if that object is
+    // destroyed first, its event went with it and nothing is left to remove.
+    template <typename... Args, typename Handler>
+    void Subscribe(const Object& owner, Event<Args...>& event, Handler&& handler) {
+        AddSubscription(&owner, event, std::forward<Handler>(handler));
+    }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -103,12 +120,31 @@ private:
         OnDestroy
     };
 
+    struct Subscription {
+        ObjectHandle owner;  // null: a class-wide event, alive for the whole process
+        void* event;
+        EventToken token;
+        void (*remove)(void* event, EventToken token);
+    };
+
+    template <typename... Args, typename Handler>
+    void AddSubscription(const Object* owner, Event<Args...>& event, Handler&& handler) {
+        _subscriptions.push_back(
+            {owner != nullptr ? owner->Handle() : ObjectHandle{}, &event,
+             event.Add(typename Event<Args...>::Handler(std::forward<Handler>(handler))),
+             [](void* subscribed, EventToken token) {
+                 static_cast<Event<Args...>*>(subscribed)->Remove(token);
+             }});
+    }
+    void DropSubscriptions();
+
     void Attached() override;
     // Brings Awake/OnEnable/OnDisable in line with the current flags; safe to
     // call again from inside any of them.
     void SyncLifecycle();
     void RunHook(Hook hook);
 
+    std::vector<Subscription> _subscriptions;
     std::uint32_t _registryIndex = 0;
     std::uint32_t _routineCount = 0;
     std::uint32_t _invokeCount = 0;

@@ -22,6 +22,7 @@
 #include "game/controls/InputController.h"
 #include "game/data/DataController.h"
 #include "game/run/GameController.h"
+#include "game/vehicle/CarController.h"
 
 namespace game {
 namespace {
@@ -129,28 +130,32 @@ void SoundController::Awake() {
 }
 
 void SoundController::OnEnable() {
-    _tokens[0] = DataController::sfxVolumeChanged.Add([this](float v) { SetSfxVolume(v); });
-    _tokens[1] = DataController::musicVolumeChanged.Add([this](float v) { SetMusicVolume(v); });
-    _tokens[2] = GameController::gamePaused.Add([this] { fadeOutAllSounds(); });
-    _tokens[3] = GameController::gameResumed.Add([this] { fadeInAllSounds(); });
-    _tokens[4] = GameController::gameRestarted.Add([this] {
+    Subscribe(DataController::sfxVolumeChanged, [this](float v) { SetSfxVolume(v); });
+    Subscribe(DataController::musicVolumeChanged, [this](float v) { SetMusicVolume(v); });
+    Subscribe(GameController::gamePaused, [this] { fadeOutAllSounds(); });
+    Subscribe(GameController::gameResumed, [this] { fadeInAllSounds(); });
+    Subscribe(GameController::gameRestarted, [this] {
         _masterGoal = 1.0f;
         engine::AudioListener::SetVolume(1.0f);
     });
     // The brake pedal on screen squeals the brakes.
-    _tokens[5] = InputController::brakeButtonPressed.Add([this] { startBrakeSound(); });
-    _tokens[6] = InputController::brakeButtonReleased.Add([this] { endBrakeSound(); });
-}
-
-void SoundController::OnDisable() {
-    DataController::sfxVolumeChanged.Remove(_tokens[0]);
-    DataController::musicVolumeChanged.Remove(_tokens[1]);
-    GameController::gamePaused.Remove(_tokens[2]);
-    GameController::gameResumed.Remove(_tokens[3]);
-    GameController::gameRestarted.Remove(_tokens[4]);
-    InputController::brakeButtonPressed.Remove(_tokens[5]);
-    InputController::brakeButtonReleased.Remove(_tokens[6]);
-    _tokens.fill({});
+    Subscribe(InputController::brakeButtonPressed, [this] { startBrakeSound(); });
+    Subscribe(InputController::brakeButtonReleased, [this] { endBrakeSound(); });
+    // The player's motorbike.
+    Subscribe(CarController::engineRevved,
+              [this](float rpm, int gear, bool load) { setCarEngineSoundPitch(rpm, gear, load); });
+    Subscribe(CarController::hit, [this](const CarController::Hit& hit) {
+        if (hit.horn) {
+            playFromPool(*hit.horn);
+        }
+        playFromPool(AudioType::HIT);
+    });
+    Subscribe(CarController::crashed, [this](const CarController::Crash&) {
+        playFromPool(AudioType::CRASH);
+        fadeOutCarEngineVolume();
+    });
+    Subscribe(CarController::realigned, [this] { startCarEngineSound(); });
+    Subscribe(CarController::stopped, [this] { fadeOutCarEngineVolume(); });
 }
 
 void SoundController::Update() {
@@ -237,6 +242,12 @@ void SoundController::setCarEngineSound(std::string_view id, engine::Transform* 
             AttachTo(bike, source);
         }
     }
+}
+
+void SoundController::StartCarEngine(CarController& car) {
+    setCarEngineSound(car.GetCachedCarData().engineSoundID, &car.transform());
+    startCarEngineSound();
+    fadeInCarEngineVolume();
 }
 
 void SoundController::startCarEngineSound() {

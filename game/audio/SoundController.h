@@ -24,6 +24,8 @@ class Transform;
 
 namespace game {
 
+class CarController;
+
 // A volume blend of one source: start + (end - start) × clamp01(elapsed / duration) each
 // frame on the game clock, exactly `end` when the time is over.
 struct VolumeBlend {
@@ -76,6 +78,9 @@ public:
 
     // [Section] Operations
     void playFromPool(AudioType type);
+    // The player's motorbike, made for the run (the sound is still switched off then): its
+    // engine layers follow it and start.
+    void StartCarEngine(CarController& car);
     void setCarEngineSound(std::string_view id, engine::Transform* carTransform);
     void startCarEngineSound();
     void fadeInCarEngineVolume();
@@ -124,7 +129,6 @@ protected:
     void OnEnable() override;
     void Update() override;
     void LateUpdate() override;
-    void OnDisable() override;
 
 private:
     void SetSfxVolume(float volume);
@@ -136,7 +140,6 @@ private:
     float _masterGoal = 1.0f;
     // Its own stream, so picking music and brake pitch never moves the game's random numbers.
     engine::Random _random{0x5EED50u};
-    std::array<engine::EventToken, 7> _tokens{};
 };
 
 }  // namespace game

@@ -88,17 +88,17 @@ void CameraController::Awake() {
 }
 
 void CameraController::OnEnable() {
-    _tokens[0] = InGameController::screenTimerBegan.Add([this] { OnScreenTimerBegan(); });
-    _tokens[1] = GameController::gameRestarted.Add([this] { OnGameRestarted(); });
-    _tokens[2] = DataController::cameraChanged.Add([this] { ApplyCameraMode(); });
-    _tokens[3] = DataController::qualityChanged.Add([this](int level) { ApplyQuality(level); });
-}
-
-void CameraController::OnDisable() {
-    InGameController::screenTimerBegan.Remove(_tokens[0]);
-    GameController::gameRestarted.Remove(_tokens[1]);
-    DataController::cameraChanged.Remove(_tokens[2]);
-    DataController::qualityChanged.Remove(_tokens[3]);
+    Subscribe(InGameController::screenTimerBegan, [this] { OnScreenTimerBegan(); });
+    Subscribe(GameController::gameRestarted, [this] { OnGameRestarted(); });
+    Subscribe(DataController::cameraChanged, [this] { ApplyCameraMode(); });
+    Subscribe(DataController::qualityChanged, [this](int level) { ApplyQuality(level); });
+    // The player's motorbike: contacts shake the view, a realignment or a steady ride settles it.
+    Subscribe(CarController::crashed,
+              [this](const CarController::Crash& crash) { ShakeCamera(crash.speedKmh); });
+    Subscribe(CarController::hit,
+              [this](const CarController::Hit& hit) { ShakeCamera(hit.speedKmh); });
+    Subscribe(CarController::realigned, [this] { ResetCamera(); });
+    Subscribe(CarController::steadied, [this] { ResetCamera(); });
 }
 
 void CameraController::Start() {

@@ -99,7 +99,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
-    void OnDisable() override;
 
 private:
     void ApplyCameraMode();
@@ -134,7 +133,6 @@ private:
     engine::RoutineHandle _cameraEnumerator;
     // Shakes draw from their own stream so a cosmetic effect never shifts the traffic's numbers.
     engine::Random _shakeRandom{0x5A4Bu};
-    engine::EventToken _tokens[4];
 };
 
 }  // namespace game

@@ -152,11 +152,9 @@ void InGameController::OnEnable() {
     if (!_noticeRoutine.IsRunning() && gameObject().ActiveInHierarchy()) {
         _noticeRoutine = StartRoutine(AnimateNotices());
     }
-    _unitToken = DataController::speedUnitChanged.Add([this](bool kmh) { ApplySpeedUnit(kmh); });
-}
-
-void InGameController::OnDisable() {
-    DataController::speedUnitChanged.Remove(_unitToken);
+    Subscribe(DataController::speedUnitChanged, [this](bool kmh) { ApplySpeedUnit(kmh); });
+    Subscribe(CarController::crashed,
+              [this](const CarController::Crash& crash) { DisplayBrokenGlass(crash.glassOnLeft); });
 }
 
 void InGameController::HideUI() {

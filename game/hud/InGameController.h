@@ -121,7 +121,6 @@ protected:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
 private:
@@ -140,7 +139,6 @@ private:
 
     engine::RoutineHandle _timer;
     std::string_view _timerText;
-    engine::EventToken _unitToken;
     CarController* _carController = nullptr;
     bool _shown = true;
     bool _scoreMultiplierIsActive = false;

@@ -208,6 +208,9 @@ void GameController::Start() {
     }
     // Its per-frame work waits until the run is made ready.
     PlayerCar->SetEnabled(false);
+    if (soundController != nullptr) {
+        soundController->StartCarEngine(*PlayerCar);
+    }
 
     ChooseWeather();
     levelController = LevelController::Instance();
@@ -575,6 +578,52 @@ void GameController::PlayCrashParticleAtPos(glm::vec3 position, bool isSelf) {
     effect.SetParent(owner != nullptr ? &owner->gameObject() : nullptr, true);
     crashParticle->Stop();
     crashParticle->Play();
+}
+
+bool GameController::IsRideLive() {
+    return MenuController::MenuState == MenuState::Ingame && Status != GameStatus::Paused;
+}
+
+bool GameController::IsOnlineRaceFinished() {
+    return ApplicationController::CurrentGameType == GameType::Multiplayer &&
+           MultiplayerConnection::CurrentGame.SelfFinished;
+}
+
+float GameController::FinishDistanceMetres() {
+    switch (ApplicationController::CurrentGameType) {
+        case GameType::Multiplayer:
+            return static_cast<float>(MultiplayerConnection::SelectedRoomType.TargetDistance) *
+                   1000.0f;
+        case GameType::Racing:
+            if (const RacingController* racing = RacingController::Instance()) {
+                if (racing->currentRace.raceMode != RaceMode::Elimination) {
+                    return racing->currentRace.distance;
+                }
+            }
+            return 0.0f;
+        case GameType::FreeRide:
+            return 0.0f;
+    }
+    return 0.0f;
+}
+
+void GameController::PlayerWrapped(float totalDistanceMetres, float levelLengthMetres) {
+    if (ApplicationController::CurrentGameType == GameType::FreeRide) {
+        return;
+    }
+    if (ApplicationController::CurrentGameType == GameType::Multiplayer &&
+        MultiplayerConnection::CurrentGame.GameID != 0) {
+        if (CarController* opponent = OpponentController.Get()) {
+            opponent->TotalDistance = totalDistanceMetres;
+        }
+    }
+    const float finish = FinishDistanceMetres();
+    if (finish > 0.0f) {
+        const float remaining = finish - totalDistanceMetres;
+        if (levelLengthMetres > remaining) {
+            ShowFinishLine(remaining);
+        }
+    }
 }
 
 void GameController::ShowFinishLine(float distance) {

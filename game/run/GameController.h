@@ -127,6 +127,13 @@ public:
     [[nodiscard]] const std::string& WeatherTemplate() const { return _weatherTemplate; }
     [[nodiscard]] engine::GameObject* FinishLine() const { return _finishLine.Get(); }
     [[nodiscard]] int TicketContinueCount() const { return _ticketContinueCount; }
+    // What the motorbike needs of the run: it moves while the race scene is up (the menu state
+    // says in game) and not paused; it slides to a stop once the player of an online race has
+    // finished; and the metres from the start to the finish line (0 when there is none: free
+    // ride, an Elimination race, an online room without a distance).
+    [[nodiscard]] static bool IsRideLive();
+    [[nodiscard]] static bool IsOnlineRaceFinished();
+    [[nodiscard]] static float FinishDistanceMetres();
 
     // [Called by others]
     // A traffic vehicle the player just passed closely; direction -1 left, +1 right.
@@ -134,6 +141,9 @@ public:
     void PlayerMadeCrash(CollisionType collisionType);
     void PlayCrashParticleAtPos(glm::vec3 position, bool isSelf);
     void ShowFinishLine(float distance);
+    // The player's road moved back by one level length: keeps the online opponent's distance
+    // in step and shows the finish line once it is within this level length.
+    void PlayerWrapped(float totalDistanceMetres, float levelLengthMetres);
     void EndGame();
     void DisplayGameOver();
     void DisplayRaceEnd(bool skipRace);

@@ -1,6 +1,7 @@
 // What happened in a ride, as class-wide events for tools (the headless
 // runner's trace, benchmarks, tests). The game raises them at the moment each
-// thing happens; nothing in the game's own rules listens to them.
+// thing happens; nothing in the game's own rules listens to them (the HUD, camera and sound
+// react to the motorbike's own events, in CarController.h).
 #pragma once
 
 #include "engine/core/Event.h"

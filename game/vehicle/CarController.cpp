@@ -12,6 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Rotations.h"
 #include "engine/core/Time.h"
@@ -19,14 +20,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/audio/SoundController.h"
-#include "game/career/RacingController.h"
-#include "game/controls/CameraController.h"
 #include "game/controls/InputController.h"
 #include "game/data/DataController.h"
-#include "game/hud/InGameController.h"
-#include "game/menus/MenuController.h"
-#include "game/online/MultiplayerConnection.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelController.h"
@@ -113,27 +108,18 @@ CarController* MakeMotorbike(std::string_view model, CarType carType) {
     return car;
 }
 
-// Metres from the start to the finish line of this run; 0 when it has none (free ride, an
-// Elimination race, an online room without a distance).
-float FinishDistanceMetres() {
-    switch (ApplicationController::CurrentGameType) {
-        case GameType::Multiplayer:
-            return static_cast<float>(MultiplayerConnection::SelectedRoomType.TargetDistance) *
-                   1000.0f;
-        case GameType::Racing:
-            if (const RacingController* racing = RacingController::Instance()) {
-                if (racing->currentRace.raceMode != RaceMode::Elimination) {
-                    return racing->currentRace.distance;
-                }
-            }
-            return 0.0f;
-        case GameType::FreeRide:
-            return 0.0f;
+}  // namespace
+
+void CarController::ResetState() {
+    for (auto* event : {&realigned, &steadied, &stopped}) {
+        event->Clear();
     }
-    return 0.0f;
+    crashed.Clear();
+    hit.Clear();
+    engineRevved.Clear();
 }
 
-}  // namespace
+LANESPLIT_REGISTER_RESET(CarController, &CarController::ResetState);
 
 // [Section] Creation
 
@@ -215,14 +201,6 @@ void CarController::Prepare() {
     _xRotationFactor = data.xRotationFactor;
     _availableRoadWidth = RoadWidth - HalfWidth;
     _currentStrafeSpeed = cached.upgradedHandling;
-
-    if (carType == CarType::Player) {
-        if (SoundController* sound = SoundController::Instance()) {
-            sound->setCarEngineSound(cached.engineSoundID, &transform());
-            sound->startCarEngineSound();
-            sound->fadeInCarEngineVolume();
-        }
-    }
 
     BuildGearTable(cached.maxEngineGear, cached.upgradedMaxSpeed, _speedAtGears);
     if (ApplicationController::CurrentGameType != GameType::Multiplayer) {
@@ -312,8 +290,7 @@ float CarController::RpmForSpeed(const std::vector<float>& table, int gear, floa
 // [Section] Per-frame
 
 void CarController::Update() {
-    if (MenuController::MenuState != MenuState::Ingame ||
-        GameController::Status == GameStatus::Paused) {
+    if (!GameController::IsRideLive()) {
         return;
     }
     // The online opponent is placed from its recorded samples by the online replay.
@@ -322,9 +299,7 @@ void CarController::Update() {
     }
     EndDueSmallHits();
     const float dt = engine::Time::deltaTime();
-    const bool onlineFinished = ApplicationController::CurrentGameType == GameType::Multiplayer &&
-                                MultiplayerConnection::CurrentGame.SelfFinished;
-    if (carStatus == CarStatus::Crashed || onlineFinished) {
+    if (carStatus == CarStatus::Crashed || GameController::IsOnlineRaceFinished()) {
         SlideCrashed(dt);
         return;
     }
@@ -497,9 +472,7 @@ void CarController::Drive(float dt) {
     if (inGame) {
         const bool rose = CurrentSpeed > u;
         const bool loaded = (rose && !cornering) ? true : CurrentSpeed >= v - EngineLoadMarginKmh;
-        if (SoundController* sound = SoundController::Instance()) {
-            sound->setCarEngineSoundPitch(CurrentRpm / MaxRpm, CurrentGear, loaded);
-        }
+        engineRevved.Raise(CurrentRpm / MaxRpm, CurrentGear, loaded);
         if (CurrentSpeed > ScoreFromKmh) {
             GameController::SelfScore += engine::Time::timeScale() * CurrentSpeed * CurrentSpeed *
                                          CurrentSpeed * ScorePerKmhCubed;
@@ -550,10 +523,8 @@ void CarController::Blink(float dt) {
         SetAllRenderers(true);
         _currentBlinkDuration = 0.0f;
         _totalBlinkDuration = 0.0f;
-        if (CameraController* camera = CameraController::Instance()) {
-            camera->ResetCamera();
-        }
         carStatus = CarStatus::Normal;
+        steadied.Raise();
     }
 }
 
@@ -574,23 +545,8 @@ void CarController::WrapLevel() {
         traffic->MoveToStart();
     }
     RideTelemetry::wrap.Raise(levelLength);
-
-    GameController* game = GameController::Instance();
-    if (game == nullptr || ApplicationController::CurrentGameType == GameType::FreeRide) {
-        return;
-    }
-    if (ApplicationController::CurrentGameType == GameType::Multiplayer &&
-        MultiplayerConnection::CurrentGame.GameID != 0) {
-        if (CarController* opponent = GameController::OpponentController.Get()) {
-            opponent->TotalDistance = TotalDistance;
-        }
-    }
-    const float finish = FinishDistanceMetres();
-    if (finish > 0.0f) {
-        const float remaining = finish - TotalDistance;
-        if (levelLength > remaining) {
-            game->ShowFinishLine(remaining);
-        }
+    if (GameController* game = GameController::Instance()) {
+        game->PlayerWrapped(TotalDistance, levelLength);
     }
 }
 
@@ -598,7 +554,7 @@ void CarController::CheckFinish() {
     if (_finishReported) {
         return;
     }
-    const float finish = FinishDistanceMetres();
+    const float finish = GameController::FinishDistanceMetres();
     if (finish > 0.0f && TotalDistance + transform().Position().z >= finish) {
         _finishReported = true;
         RideTelemetry::finish.Raise();
@@ -656,19 +612,8 @@ void CarController::AIColliderEnter(CollisionType side, AIController& vehicle) {
             game->PlayCrashParticleAtPos(crashPoint, true);
         }
         RideTelemetry::crash.Raise(side);
-        if (InGameController* hud = InGameController::Instance()) {
-            hud->DisplayBrokenGlass(position.x > vehiclePosition.x);
-        }
-        if (CameraController* camera = CameraController::Instance()) {
-            camera->ShakeCamera(v);
-        }
-        if (SoundController* sound = SoundController::Instance()) {
-            sound->playFromPool(AudioType::CRASH);
-        }
+        crashed.Raise({side, v, position.x > vehiclePosition.x});
         CurrentSpeed = u;
-        if (SoundController* sound = SoundController::Instance()) {
-            sound->fadeOutCarEngineVolume();
-        }
         return;
     }
 
@@ -757,13 +702,7 @@ void CarController::AIColliderExit() {
 }
 
 void CarController::PlayHitFeedback(AIController& vehicle, CollisionType side) {
-    if (CameraController* camera = CameraController::Instance()) {
-        camera->ShakeCamera(CurrentSpeed);
-    }
-    if (SoundController* sound = SoundController::Instance()) {
-        sound->playFromPool(vehicle.hornType);
-        sound->playFromPool(AudioType::HIT);
-    }
+    hit.Raise({side, CurrentSpeed, vehicle.hornType});
     RideTelemetry::hit.Raise(side);
 }
 
@@ -830,40 +769,22 @@ void CarController::CheckRoadSide() {
 
 void CarController::HitRoadSide(bool isLeft) {
     const float v = CurrentSpeed;
-    CameraController* camera = CameraController::Instance();
-    SoundController* sound = SoundController::Instance();
+    const CollisionType side = isLeft ? CollisionType::Left : CollisionType::Right;
     if (v < RoadSideCrashKmh) {
-        if (camera != nullptr) {
-            camera->ShakeCamera(v);
-        }
+        hit.Raise({side, v, std::nullopt});
         CurrentSpeed = std::max(_baseSpeed, v - RoadSideHitLossKmh);
-        if (sound != nullptr) {
-            sound->playFromPool(AudioType::HIT);
-        }
-        RideTelemetry::hit.Raise(isLeft ? CollisionType::Left : CollisionType::Right);
+        RideTelemetry::hit.Raise(side);
         return;
     }
-    GameController* game = GameController::Instance();
-    if (game != nullptr) {
+    if (GameController* game = GameController::Instance()) {
         game->PlayerMadeCrash(CollisionType::None);
-    }
-    RideTelemetry::crash.Raise(CollisionType::None);
-    if (camera != nullptr) {
-        camera->ShakeCamera(v);
-    }
-    if (InGameController* hud = InGameController::Instance()) {
-        hud->DisplayBrokenGlass(isLeft);
-    }
-    if (game != nullptr) {
         glm::vec3 point = transform().Position();
         point.x += isLeft ? -HalfWidth : HalfWidth;
         game->PlayCrashParticleAtPos(point, true);
     }
+    RideTelemetry::crash.Raise(CollisionType::None);
+    crashed.Raise({CollisionType::None, v, isLeft});
     CurrentSpeed = 0.0f;
-    if (sound != nullptr) {
-        sound->playFromPool(AudioType::CRASH);
-        sound->fadeOutCarEngineVolume();
-    }
 }
 
 // [Section] Recovery
@@ -888,12 +809,7 @@ void CarController::RealignCar() {
     if (TrafficController* traffic = TrafficController::Instance()) {
         traffic->ResetAllPoliceAIs();
     }
-    if (CameraController* camera = CameraController::Instance()) {
-        camera->ResetCamera();
-    }
-    if (SoundController* sound = SoundController::Instance()) {
-        sound->startCarEngineSound();
-    }
+    realigned.Raise();
     RideTelemetry::realign.Raise();
 }
 
@@ -936,18 +852,13 @@ void CarController::ResetCar() {
     CurrentLaneIndex = _startLaneIndex;
     _canHitRoadSide = true;
     _finishReported = false;
-
-    if (CameraController* camera = CameraController::Instance()) {
-        camera->ResetCamera();
-    }
+    steadied.Raise();
 }
 
 void CarController::StopCar() {
     _currentStrafeSpeed = 0.0f;
     CurrentSpeed = 0.0f;
-    if (SoundController* sound = SoundController::Instance()) {
-        sound->fadeOutCarEngineVolume();
-    }
+    stopped.Raise();
 }
 
 void CarController::SetAllRenderers(bool shown) {

@@ -2,7 +2,7 @@
 // sideways movement, lean and front lift; wraps the road, places the finish line, and takes the
 // contacts with traffic and the road side (light hits, crashes, realignment, blinking, reset).
 //
-// Index: [Section] Constants · Template fields · Run state · Creation · Per-frame ·
+// Index: [Section] Constants · Events · Template fields · Run state · Creation · Per-frame ·
 // Contacts and recovery · Paint, lights, mirrors · Read-outs
 #pragma once
 
@@ -48,6 +48,31 @@ public:
     static constexpr float InvulnerableDuration = 1.0f;  // s, blinking after a realignment
     // The motorbike is shown 1.1 times its template's size (templates are modelled to suit).
     static constexpr float InstantiateScale = 1.1f;
+
+    // [Section] Events of the player's motorbike, raised the moment each thing happens: the HUD,
+    // the camera and the sound react to them (RideTelemetry records the same moments for tools).
+    struct Crash {
+        CollisionType side;  // seen from the motorbike; None: the road side
+        float speedKmh;      // the speed the crash took away
+        bool glassOnLeft;    // the side of the screen that cracks
+    };
+    struct Hit {
+        CollisionType side;
+        float speedKmh;
+        std::optional<AudioType> horn;  // the vehicle's horn; none at the road side
+    };
+    static inline engine::Event<const Crash&> crashed;
+    static inline engine::Event<const Hit&> hit;
+    // Every frame of a ride: revolutions 0..1, gear, whether the engine is under load.
+    static inline engine::Event<float, int, bool> engineRevved;
+    // Set back on its lane after a crash or a continue: its engine starts again.
+    static inline engine::Event<> realigned;
+    // The blinking after a realignment ended, or the motorbike was reset for a new run.
+    static inline engine::Event<> steadied;
+    // Brought to a stand at the end of a run.
+    static inline engine::Event<> stopped;
+
+    static void ResetState();
 
     // [Section] Template fields (set by the content author on "Cars/" + model)
     std::string model;

@@ -319,4 +319,63 @@ TEST(Lifecycle, ComponentsKnowTheirObjectWhileBeingConstructed) {
     EXPECT_EQ(object.AddComponent<Probe>().seenName, "Owner");
 }
 
+// Listens to a class-wide event while enabled, and to another object's event.
+class Listener : public engine::Behaviour {
+public:
+    static inline engine::Event<int> raised;
+    engine::Event<>* other = nullptr;
+    const engine::Object* otherOwner = nullptr;
+    std::vector<int> heard;
+    int otherCalls = 0;
+
+protected:
+    void OnEnable() override {
+        Subscribe(raised, [this](int value) { heard.push_back(value); });
+        if (other != nullptr) {
+            Subscribe(*otherOwner, *other, [this] { ++otherCalls; });
+        }
+    }
+};
+
+class EventOwner : public engine::Behaviour {
+public:
+    engine::Event<> clicked;
+};
+
+TEST(Lifecycle, SubscriptionsEndWithOnDisableAndComeBackWithOnEnable) {
+    GameObject& object = GameObject::Create("Hud");
+    auto& listener = object.AddComponent<Listener>();
+    Listener::raised.Raise(1);
+    listener.SetEnabled(false);
+    Listener::raised.Raise(2);
+    listener.SetEnabled(true);
+    object.SetActive(false);
+    Listener::raised.Raise(3);
+    object.SetActive(true);
+    Listener::raised.Raise(4);
+    EXPECT_EQ(listener.heard, (std::vector<int>{1, 4}))
+        << "one handler per OnEnable, none while off";
+
+    engine::Destroy(object);
+    Frame::Step(StepSeconds);
+    EXPECT_EQ(Listener::raised.Count(), 0u) << "a destroyed listener leaves nothing behind";
+}
+
+TEST(Lifecycle, SubscriptionToAnotherObjectsEventSurvivesThatObjectGoingFirst) {
+    auto& owner = GameObject::Create("Button").AddComponent<EventOwner>();
+    GameObject& object = GameObject::Create("Stepper");
+    object.SetActive(false);
+    auto& listener = object.AddComponent<Listener>();
+    listener.other = &owner.clicked;
+    listener.otherOwner = &owner;
+    object.SetActive(true);
+    owner.clicked.Raise();
+    EXPECT_EQ(listener.otherCalls, 1);
+
+    engine::Destroy(owner.gameObject());
+    Frame::Step(StepSeconds);
+    object.SetActive(false);  // would remove from a freed event without the owner check (ASan)
+    EXPECT_EQ(Listener::raised.Count(), 0u);
+}
+
 }  // namespace

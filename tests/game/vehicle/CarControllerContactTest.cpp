@@ -343,7 +343,7 @@ TEST(CarControllerRecovery, RealignmentKeepsZAndBlinksInvulnerableForOneSecond) 
     EXPECT_EQ(ride.bike->CurrentGear, 1);
     EXPECT_EQ(seen.realigns, 1);
     EXPECT_EQ(ride.camera->resetCount, 1);
-    EXPECT_EQ(ride.sound->engineStartCount, 2);  // at preparation and again now
+    EXPECT_EQ(ride.sound->engineStartCount, 1);  // the run controller starts it at preparation
 
     const std::vector<engine::MeshRenderer*>& renderers = ride.bike->Renderers();
     ASSERT_FALSE(renderers.empty());
