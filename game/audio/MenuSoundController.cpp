@@ -35,14 +35,8 @@ void MenuSoundController::OnEnable() {
     if (!_claimed) {
         return;
     }
-    _tokens[0] = DataController::sfxVolumeChanged.Add([this](float v) { SetSfxVolume(v); });
-    _tokens[1] = DataController::musicVolumeChanged.Add([this](float v) { SetMusicVolume(v); });
-}
-
-void MenuSoundController::OnDisable() {
-    DataController::sfxVolumeChanged.Remove(_tokens[0]);
-    DataController::musicVolumeChanged.Remove(_tokens[1]);
-    _tokens.fill({});
+    Subscribe(DataController::sfxVolumeChanged, [this](float v) { SetSfxVolume(v); });
+    Subscribe(DataController::musicVolumeChanged, [this](float v) { SetMusicVolume(v); });
 }
 
 void MenuSoundController::LateUpdate() {

@@ -44,7 +44,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void LateUpdate() override;
-    void OnDisable() override;
 
 private:
     void SetSfxVolume(float volume);
@@ -52,7 +51,6 @@ private:
 
     engine::GameObject* _poolHolder = nullptr;
     VolumeBlend _miniGameFade;
-    std::array<engine::EventToken, 2> _tokens{};
     bool _claimed = false;
 };
 

@@ -121,30 +121,19 @@ void InputController::Awake() {
 }
 
 void InputController::OnEnable() {
-    _controlToken = DataController::controlChanged.Add([this] { SelectControlLayout(); });
-    _accelerationToken = DataController::accelerationChanged.Add([this] { SelectControlLayout(); });
-    _sensitivityToken =
-        DataController::sensitivityChanged.Add([this](float value) { sensitivity = value; });
-    _timerBeganToken = InGameController::screenTimerBegan.Add([this] {
+    Subscribe(DataController::controlChanged, [this] { SelectControlLayout(); });
+    Subscribe(DataController::accelerationChanged, [this] { SelectControlLayout(); });
+    Subscribe(DataController::sensitivityChanged, [this](float value) { sensitivity = value; });
+    Subscribe(InGameController::screenTimerBegan, [this] {
         if (!IsOnlineRace()) {
             SetShown(pauseButtonGO, false);
         }
     });
-    _timerEndedToken = InGameController::screenTimerEnded.Add([this] {
+    Subscribe(InGameController::screenTimerEnded, [this] {
         if (!IsOnlineRace()) {
             SetShown(pauseButtonGO, true);
         }
     });
-}
-
-void InputController::OnDisable() {
-    DataController::controlChanged.Remove(_controlToken);
-    DataController::accelerationChanged.Remove(_accelerationToken);
-    DataController::sensitivityChanged.Remove(_sensitivityToken);
-    InGameController::screenTimerBegan.Remove(_timerBeganToken);
-    InGameController::screenTimerEnded.Remove(_timerEndedToken);
-    _controlToken = _accelerationToken = _sensitivityToken = {};
-    _timerBeganToken = _timerEndedToken = {};
 }
 
 void InputController::Start() {

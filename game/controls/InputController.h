@@ -134,7 +134,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     void HandleBackKey();
@@ -145,11 +144,6 @@ private:
 
     static inline engine::SceneInstance<InputController> _instance;
 
-    engine::EventToken _controlToken;
-    engine::EventToken _accelerationToken;
-    engine::EventToken _sensitivityToken;
-    engine::EventToken _timerBeganToken;
-    engine::EventToken _timerEndedToken;
     engine::InvokeToken _exitConfirmationTimer;
 };
 

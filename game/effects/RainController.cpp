@@ -11,15 +11,13 @@ namespace game {
 
 void RainController::OnEnable() {
     WeatherEffect::OnEnable();
-    _volumeToken =
-        DataController::sfxVolumeChanged.Add([this](float volume) { ApplyVolume(volume); });
+    Subscribe(DataController::sfxVolumeChanged, [this](float volume) { ApplyVolume(volume); });
     if (IsStartedUp()) {
         ApplyVolume(DataController::SfxVolume());
     }
 }
 
 void RainController::OnDisable() {
-    DataController::sfxVolumeChanged.Remove(_volumeToken);
     if (engine::AudioSource* source = rainSound.Get()) {
         source->Stop();
     }

@@ -34,8 +34,6 @@ protected:
 
 private:
     void ApplyVolume(float volume);
-
-    engine::EventToken _volumeToken;
 };
 
 }  // namespace game

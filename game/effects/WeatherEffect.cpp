@@ -27,14 +27,13 @@ WeatherDensity DensityForQuality(int level) {
 }
 
 void WeatherEffect::OnEnable() {
-    _qualityToken = DataController::qualityChanged.Add([this](int level) { SetQuality(level); });
+    Subscribe(DataController::qualityChanged, [this](int level) { SetQuality(level); });
     if (_startedUp) {
         SetQuality(DataController::QualityLevel());
     }
 }
 
 void WeatherEffect::OnDisable() {
-    DataController::qualityChanged.Remove(_qualityToken);
     // No drops on the lens while it does not rain.
     ShowLensOverlay(false);
 }

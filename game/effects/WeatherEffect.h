@@ -65,7 +65,6 @@ private:
     engine::Ref<CameraController> _camera;
     bool _startedUp = false;
     int _qualityLevel = 0;
-    engine::EventToken _qualityToken;
 };
 
 }  // namespace game

@@ -49,13 +49,8 @@ void Localize::OnLocalize() {
 }
 
 void Localize::OnEnable() {
-    _languageToken = engine::Localization::languageChanged.Add([this] { OnLocalize(); });
+    Subscribe(engine::Localization::languageChanged, [this] { OnLocalize(); });
     OnLocalize();
-}
-
-void Localize::OnDisable() {
-    engine::Localization::languageChanged.Remove(_languageToken);
-    _languageToken = {};
 }
 
 }  // namespace game

@@ -32,11 +32,9 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     std::string _term;
-    engine::EventToken _languageToken;
 };
 
 }  // namespace game

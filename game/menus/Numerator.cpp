@@ -10,27 +10,18 @@
 
 namespace game {
 
-void Numerator::Awake() {
+void Numerator::OnEnable() {
+    // The buttons may go before the stepper (or stay after it): Subscribe checks their owner.
     if (buttonPlus != nullptr) {
-        _plusToken = buttonPlus->onClick.Add([this] { Increase(); });
+        Subscribe(*buttonPlus, buttonPlus->onClick, [this] { Increase(); });
     }
     if (buttonMinus != nullptr) {
-        _minusToken = buttonMinus->onClick.Add([this] { Decrease(); });
+        Subscribe(*buttonMinus, buttonMinus->onClick, [this] { Decrease(); });
     }
 }
 
 void Numerator::Start() {
     Refresh();
-}
-
-void Numerator::OnDestroy() {
-    // The buttons may be kept by the screen after the stepper goes.
-    if (buttonPlus != nullptr && !buttonPlus->IsBeingDestroyed()) {
-        buttonPlus->onClick.Remove(_plusToken);
-    }
-    if (buttonMinus != nullptr && !buttonMinus->IsBeingDestroyed()) {
-        buttonMinus->onClick.Remove(_minusToken);
-    }
 }
 
 void Numerator::Increase() {

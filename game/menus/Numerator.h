@@ -36,13 +36,10 @@ public:
     void Refresh();
 
 protected:
-    void Awake() override;
+    void OnEnable() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    engine::EventToken _plusToken;
-    engine::EventToken _minusToken;
 };
 
 }  // namespace game

@@ -153,34 +153,18 @@ void GameController::Awake() {
 }
 
 void GameController::OnEnable() {
-    int i = 0;
-    _tokens[i++] = InputController::frontLiftPressed.Add([this] { FrontLiftPressed(); });
-    _tokens[i++] = InputController::frontLiftReleased.Add([this] { FrontLiftReleased(); });
-    _tokens[i++] = InputController::nitroPressed.Add([this] { NitroPressed(); });
-    _tokens[i++] = InputController::nitroReleased.Add([this] { NitroReleased(); });
-    _tokens[i++] = InputController::pausePressed.Add([this] { PauseButtonClicked(); });
-    _tokens[i++] = InputController::resumePressed.Add([this] { ResumeButtonClicked(); });
-    _tokens[i++] = InputController::settingsPressed.Add([this] { SettingsButtonClicked(); });
-    _tokens[i++] = InputController::restartPressed.Add([this] { RestartButtonClicked(); });
-    _tokens[i++] = InputController::nextPressed.Add([this] { NextButtonClicked(); });
-    _tokens[i++] = InputController::homePressed.Add([this] { HomeButtonClicked(); });
-    _tokens[i++] = InputController::garagePressed.Add([this] { GarageClicked(); });
-    _tokens[i++] = InGameController::screenTimerEnded.Add([this] { ScreenTimerEnded(); });
-}
-
-void GameController::OnDisable() {
-    engine::Event<>* events[] = {
-        &InputController::frontLiftPressed, &InputController::frontLiftReleased,
-        &InputController::nitroPressed,     &InputController::nitroReleased,
-        &InputController::pausePressed,     &InputController::resumePressed,
-        &InputController::settingsPressed,  &InputController::restartPressed,
-        &InputController::nextPressed,      &InputController::homePressed,
-        &InputController::garagePressed,    &InGameController::screenTimerEnded};
-    static_assert(std::size(events) == std::size(decltype(_tokens){}));
-    for (std::size_t i = 0; i < std::size(events); ++i) {
-        events[i]->Remove(_tokens[i]);
-        _tokens[i] = {};
-    }
+    Subscribe(InputController::frontLiftPressed, [this] { FrontLiftPressed(); });
+    Subscribe(InputController::frontLiftReleased, [this] { FrontLiftReleased(); });
+    Subscribe(InputController::nitroPressed, [this] { NitroPressed(); });
+    Subscribe(InputController::nitroReleased, [this] { NitroReleased(); });
+    Subscribe(InputController::pausePressed, [this] { PauseButtonClicked(); });
+    Subscribe(InputController::resumePressed, [this] { ResumeButtonClicked(); });
+    Subscribe(InputController::settingsPressed, [this] { SettingsButtonClicked(); });
+    Subscribe(InputController::restartPressed, [this] { RestartButtonClicked(); });
+    Subscribe(InputController::nextPressed, [this] { NextButtonClicked(); });
+    Subscribe(InputController::homePressed, [this] { HomeButtonClicked(); });
+    Subscribe(InputController::garagePressed, [this] { GarageClicked(); });
+    Subscribe(InGameController::screenTimerEnded, [this] { ScreenTimerEnded(); });
 }
 
 // [Section] Run start

@@ -175,7 +175,6 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     void ResetProperties();
@@ -214,7 +213,6 @@ private:
     engine::Ref<engine::GameObject> _finishLine;
     std::string _weatherTemplate;
     bool _inBackground = false;
-    engine::EventToken _tokens[12];
 };
 
 }  // namespace game

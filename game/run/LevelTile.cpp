@@ -31,16 +31,11 @@ void LevelTile::Awake() {
 }
 
 void LevelTile::OnEnable() {
-    _gameStartedToken = GameController::gameStarted.Add(
-        [this] { _carController = GameController::PlayerCar.Get(); });
+    Subscribe(GameController::gameStarted,
+              [this] { _carController = GameController::PlayerCar.Get(); });
     if (_carController == nullptr && GameController::Status == GameStatus::InGame) {
         _carController = GameController::PlayerCar.Get();
     }
-}
-
-void LevelTile::OnDisable() {
-    GameController::gameStarted.Remove(_gameStartedToken);
-    _gameStartedToken = {};
 }
 
 void LevelTile::Update() {

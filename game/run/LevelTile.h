@@ -41,11 +41,9 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     CarController* _carController = nullptr;
-    engine::EventToken _gameStartedToken;
 };
 
 }  // namespace game

@@ -171,20 +171,16 @@ void CarController::PaintWithLastSelection() {
 void CarController::Awake() {
     // The mirror camera arrives with the renderer; until then the rule is kept as a flag.
     _qualityLevel = DataController::QualityLevel();
-    _qualityToken = DataController::qualityChanged.Add([this](int level) { ApplyQuality(level); });
     _mirrorsEnabled = false;
 }
 
 void CarController::OnEnable() {
-    ApplyQuality(_qualityLevel);
+    Subscribe(DataController::qualityChanged, [this](int level) { ApplyQuality(level); });
+    ApplyQuality(DataController::QualityLevel());
 }
 
 void CarController::OnDisable() {
     _mirrorsEnabled = false;
-}
-
-void CarController::OnDestroy() {
-    DataController::qualityChanged.Remove(_qualityToken);
 }
 
 // [Section] Preparation

@@ -202,7 +202,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void Prepare();
@@ -263,7 +262,6 @@ private:
     mutable bool _rectLeanKnown = false;
     std::size_t _smallHitFirst = 0;
     std::size_t _smallHitCount = 0;
-    engine::EventToken _qualityToken;
 };
 
 }  // namespace game

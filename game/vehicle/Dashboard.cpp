@@ -80,7 +80,7 @@ void Dashboard::Start() {
 }
 
 void Dashboard::OnEnable() {
-    _unitToken = DataController::speedUnitChanged.Add([this](bool isKmh) {
+    Subscribe(DataController::speedUnitChanged, [this](bool isKmh) {
         _speedUnitKmh = isKmh;
         _cachedIntValue = -1;
         _cachedDistanceInt = -1;
@@ -91,10 +91,6 @@ void Dashboard::OnEnable() {
     _cachedIntValue = -1;
     _cachedDistanceInt = -1;
     _cachedDistanceFrac = -1;
-}
-
-void Dashboard::OnDisable() {
-    DataController::speedUnitChanged.Remove(_unitToken);
 }
 
 float Dashboard::Speed() const {

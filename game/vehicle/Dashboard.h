@@ -61,7 +61,6 @@ public:
 protected:
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
 private:
@@ -78,7 +77,6 @@ private:
     int _cachedIntValue = -1;
     int _cachedDistanceInt = -1;
     int _cachedDistanceFrac = -1;
-    engine::EventToken _unitToken;
 };
 
 }  // namespace game
