@@ -1,7 +1,8 @@
-// One headless ride, start to summary. The save is an in-memory database: a headless ride
-// never reads or writes the player's save (there is no flag to make it; rides are tools).
+// One ride, start to summary: load the ride's world, open the trace, step the frames, sum up.
+// The save is an in-memory database: a ride never reads or writes the player's save (there is
+// no flag to make it; rides are tools).
 //
-// Index: [Set-up] [Input] [Trace] [Summary] [Run]
+// Index: [World] [Input] [Trace] [Frames] [Summary] [Run]
 #include "app/RideRunner.h"
 
 #include <fmt/format.h>
@@ -13,46 +14,31 @@
 #include <memory>
 #include <optional>
 
-#include "content/catalogue/CountryCatalogue.h"
-#include "content/catalogue/LanguageTables.h"
-#include "content/catalogue/MotorbikeCatalogue.h"
-#include "content/prefabs/MotorbikePrefabs.h"
-#include "content/prefabs/TrafficPrefabs.h"
-#include "content/scenes/RaceScenes.h"
-#include "content/screens/AdvertScreens.h"
+#include "content/scenes/RideWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
-#include "engine/services/AdService.h"
-#include "engine/services/Localization.h"
+#include "engine/input/ScopedPollHook.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "game/career/RacingController.h"
 #include "game/controls/Autopilot.h"
 #include "game/controls/InputController.h"
-#include "game/data/DataController.h"
-#include "game/online/MultiplayerConnection.h"
-#include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/run/RideTelemetry.h"
-#include "game/run/SceneNames.h"
-#include "game/services/AdManager.h"
 #include "game/traffic/TrafficController.h"
 #include "game/vehicle/CarController.h"
 
 namespace app {
 namespace {
 
-constexpr const char* HeadlessSceneName = "headless_ride";
 // Quality is fixed for headless rides: the device estimate would differ between machines.
 constexpr int HeadlessQualityLevel = 2;
 
-// [Set-up]
+// [World]
 
 void ApplyOverrides(const BikeOverrides& o, game::CarData& car) {
     if (o.maxSpeed)
@@ -77,46 +63,38 @@ void ApplyOverrides(const BikeOverrides& o, game::CarData& car) {
         car.hasExtraLife = *o.hasExtraLife;
 }
 
-void SetUpgrades(const RideScenario& s, const std::string& model) {
-    for (int i = 0; i < s.upgradeMaxSpeed; ++i)
-        game::DataController::IncreaseMaxSpeedUpgradeLevel(model);
-    for (int i = 0; i < s.upgradeBraking; ++i)
-        game::DataController::IncreaseBrakingSpeedUpgradeLevel(model);
-    for (int i = 0; i < s.upgradeHandling; ++i)
-        game::DataController::IncreaseStrafeSpeedUpgradeLevel(model);
-    for (int i = 0; i < s.upgradeAcceleration; ++i)
-        game::DataController::IncreaseAccelerationUpgradeLevel(model);
-    for (int i = 0; i < s.upgradeNitro; ++i)
-        game::DataController::IncreaseNitroUpgradeLevel(model);
-}
-
-void SetUpCareer(const RideScenario& s) {
-    auto& object = engine::GameObject::Create("RacingController");
-    auto& racing = object.AddComponent<game::RacingController>();
-    game::RaceData race = s.race;
-    race.timeOfDay = s.timeOfDay;
-    race.racers.clear();
-    for (std::size_t i = 0; i < s.raceRacers.size(); ++i) {
-        const auto label = static_cast<game::RacerLabels>(static_cast<int>(i) + 1);
-        race.racers.push_back(label);
-        racing.racers.push_back({label, "Rival " + std::to_string(i + 1), s.raceRacers[i], 0});
-    }
-    game::Maps map;
-    map.name = "headless";
-    map.mapType = s.map;
-    map.races.push_back(race);
-    racing.maps.push_back(map);
-    racing.currentRace = race;
-}
-
-void SetUpOnline(const RideScenario& s, const std::string& model) {
-    game::GameData& gameData = game::MultiplayerConnection::CurrentGame;
-    gameData.Seed = static_cast<int>(s.seed);
-    gameData.IsPlayer1 = s.isPlayer1;
-    gameData.Opponent.Name = "Opponent";
-    gameData.Opponent.CarData.CarModel = model;
-    game::MultiplayerConnection::SelectedRoomType.TargetDistance = s.targetDistanceKm;
-    game::MultiplayerConnection::SelectedRoomType.Level = s.map;
+content::RideWorldOptions WorldOptions(const RideScenario& s, bool windowed) {
+    content::RideWorldOptions o;
+    o.mode = s.mode;
+    o.map = s.map;
+    o.timeOfDay = s.timeOfDay;
+    o.bike = s.bike;
+    o.traffic = s.traffic;
+    o.seed = s.seed;
+    o.race = s.race;
+    o.race.timeOfDay = s.timeOfDay;
+    o.race.racers.clear();
+    o.rivals = s.raceRacers;
+    o.onlineGame.Seed = static_cast<int>(s.seed);
+    o.onlineGame.IsPlayer1 = s.isPlayer1;
+    o.onlineGame.Opponent.Name = "Opponent";
+    o.targetDistanceKm = s.targetDistanceKm;
+    o.tuneBike = [&overrides = s.overrides](game::CarData& car) { ApplyOverrides(overrides, car); };
+    o.save.quality = HeadlessQualityLevel;
+    o.save.controls = s.controls;
+    o.save.sensitivity = 6.0f;
+    o.save.camera = s.camera;
+    o.save.sfxVolume = s.sfxVolume;
+    o.save.musicVolume = s.musicVolume;
+    o.save.ownsBike = true;
+    o.save.maxSpeedLevel = s.upgradeMaxSpeed;
+    o.save.brakingLevel = s.upgradeBraking;
+    o.save.handlingLevel = s.upgradeHandling;
+    o.save.accelerationLevel = s.upgradeAcceleration;
+    o.save.nitroLevel = s.upgradeNitro;
+    // The window shows adverts as a phone would; headless rides have none: nobody watches them.
+    o.adverts = windowed;
+    return o;
 }
 
 // [Input] The timeline as pad buttons and the "Horizontal" axis (the JOYSTICK mode).
@@ -295,7 +273,8 @@ void AppendLine(fmt::memory_buffer& out, int frame, const FrameEvents& events) {
     fmt::format_to(it, "]}}\n");
 }
 
-// [Summary]
+// The ride's telemetry as it happens: the events of the frame being stepped, for its trace line,
+// and the counts for the summary; the trace's hash and file.
 struct Counts {
     int nearPasses = 0;
     int hits = 0;
@@ -305,252 +284,204 @@ struct Counts {
     bool finished = false;
 };
 
+class RideRecorder {
+public:
+    explicit RideRecorder(std::unique_ptr<std::ofstream> trace)
+        : _trace(std::move(trace)),
+          _nearPass(game::RideTelemetry::nearPass,
+                    [this](int direction, float points) {
+                        Add({Kind::NearPass, direction, points, game::CollisionType::None});
+                        ++_counts.nearPasses;
+                    }),
+          _hit(game::RideTelemetry::hit,
+               [this](game::CollisionType side) {
+                   Add({Kind::Hit, 0, 0.0f, side});
+                   ++_counts.hits;
+               }),
+          _crash(game::RideTelemetry::crash,
+                 [this](game::CollisionType side) {
+                     Add({Kind::Crash, 0, 0.0f, side});
+                     ++_counts.crashes;
+                 }),
+          _realign(game::RideTelemetry::realign,
+                   [this] {
+                       Add({Kind::Realign, 0, 0.0f, game::CollisionType::None});
+                       ++_counts.realigns;
+                   }),
+          _wrap(game::RideTelemetry::wrap,
+                [this](float length) {
+                    Add({Kind::Wrap, 0, length, game::CollisionType::None});
+                    ++_counts.wraps;
+                }),
+          _finish(game::RideTelemetry::finish, [this] {
+              Add({Kind::Finish, 0, 0.0f, game::CollisionType::None});
+              _counts.finished = true;
+          }) {
+        _line.reserve(512);
+    }
+    RideRecorder(const RideRecorder&) = delete;
+    RideRecorder& operator=(const RideRecorder&) = delete;
+
+    void BeginFrame() {
+        _events.count = 0;
+        _events.dropped = 0;
+    }
+    // The frame's trace line, hashed and written.
+    void EndFrame(int frame) {
+        _line.clear();
+        AppendLine(_line, frame, _events);
+        _hash = HashBytes(_hash, _line.data(), _line.size());
+        if (_trace)
+            _trace->write(_line.data(), static_cast<std::streamsize>(_line.size()));
+    }
+    engine::Result<void> FinishTrace(const std::string& tracePath) {
+        if (_trace) {
+            _trace->flush();
+            if (!*_trace)
+                return engine::Fail("trace: writing " + tracePath + " failed");
+        }
+        return {};
+    }
+
+    [[nodiscard]] const Counts& counts() const { return _counts; }
+    [[nodiscard]] std::uint64_t hash() const { return _hash; }
+
+private:
+    using Kind = FrameEvents::Entry::Kind;
+    void Add(const FrameEvents::Entry& e) { _events.Add(e); }
+
+    std::unique_ptr<std::ofstream> _trace;
+    FrameEvents _events;
+    Counts _counts;
+    fmt::memory_buffer _line;
+    std::uint64_t _hash = HashSeed;
+    engine::ScopedSubscription<int, float> _nearPass;
+    engine::ScopedSubscription<game::CollisionType> _hit;
+    engine::ScopedSubscription<game::CollisionType> _crash;
+    engine::ScopedSubscription<> _realign;
+    engine::ScopedSubscription<float> _wrap;
+    engine::ScopedSubscription<> _finish;
+};
+
+// No file when `tracePath` is empty (the hash is still taken).
+engine::Result<std::unique_ptr<std::ofstream>> OpenTrace(const std::string& tracePath) {
+    if (tracePath.empty())
+        return std::unique_ptr<std::ofstream>();
+    auto trace = std::make_unique<std::ofstream>(tracePath, std::ios::binary | std::ios::trunc);
+    if (!*trace)
+        return engine::Fail("trace: cannot write " + tracePath);
+    return trace;
+}
+
+// [Frames] Who feeds a frame's input: a window's devices first, then the bot or the timeline
+// (so their controls win while the window still answers its own keys).
+class RideInput {
+public:
+    RideInput(const RideScenario& s, RideLoop* loop) : _loop(loop), _timeline(s.timeline) {
+        if (s.botSkill)
+            _bot.emplace(*s.botSkill, s.seed);
+    }
+
+    void Poll(int frame) {
+        if (_loop != nullptr)
+            _loop->PollDevices();
+        if (_bot) {
+            _bot->Poll();
+        } else {
+            _timeline.Poll(frame);
+        }
+    }
+    // Timeline steps still to come (a tap on the results screen after the game over).
+    [[nodiscard]] bool HasPendingSteps() const { return !_bot && _timeline.HasPending(); }
+
+private:
+    RideLoop* _loop;
+    std::optional<game::Autopilot> _bot;
+    TimelineFeeder _timeline;
+};
+
+// After the first frame the spawner has made and reset its traffic: placed vehicles join the
+// road then.
+engine::Result<void> PlaceVehicles(const std::vector<PlacedVehicle>& placed) {
+    int missing = 0;
+    if (game::TrafficController* traffic = game::TrafficController::Instance()) {
+        for (const PlacedVehicle& p : placed) {
+            if (traffic->PlaceTraffic(p.kind, p.x, p.z, p.speedKmh) == nullptr)
+                ++missing;
+        }
+    } else {
+        missing = static_cast<int>(placed.size());
+    }
+    if (missing > 0) {
+        return engine::Fail(
+            "placed: " + std::to_string(missing) +
+            " vehicle(s) could not be placed (unknown kind, or none of that kind idle)");
+    }
+    return {};
+}
+
+// Steps frames until the loop or the scenario's length ends the ride, or its game over does;
+// the number of frames stepped.
+engine::Result<int> StepFrames(const RideScenario& s, RideLoop* loop, RideRecorder& recorder) {
+    RideInput input(s, loop);
+    int frame = 0;
+    const engine::ScopedPollHook pollHook([&] { input.Poll(frame); });
+    const int totalFrames = std::max(1, static_cast<int>(std::lround(s.seconds * 60.0f)));
+    for (;; ++frame) {
+        float stepSeconds = engine::Frame::HeadlessStepSeconds;
+        if (loop != nullptr) {
+            const std::optional<float> next = loop->NextFrame();
+            if (!next)
+                return frame;
+            stepSeconds = *next;
+        } else if (frame >= totalFrames) {
+            return frame;
+        }
+        recorder.BeginFrame();
+        engine::Frame::Step(stepSeconds);
+        if (frame == 0) {
+            if (const auto placed = PlaceVehicles(s.placed); !placed)
+                return engine::Fail(placed.Error());
+        }
+        if (loop != nullptr)
+            loop->EndFrame();
+        recorder.EndFrame(frame);
+        // A headless ride ends at its game over, unless its timeline still has steps to take
+        // there (a tap on the results screen).
+        if (game::GameController::Status == game::GameStatus::GameOver &&
+            (loop == nullptr || loop->EndsAtGameOver()) && !input.HasPendingSteps()) {
+            return frame + 1;
+        }
+    }
+}
+
+// The loop's Begin, the frames, and its End once the frames have begun.
+engine::Result<int> RideFrames(const RideScenario& s, RideLoop* loop, RideRecorder& recorder) {
+    if (loop != nullptr) {
+        if (const auto begun = loop->Begin(); !begun)
+            return engine::Fail(begun.Error());
+    }
+    auto frames = StepFrames(s, loop, recorder);
+    if (loop != nullptr)
+        loop->End();
+    return frames;
+}
+
+// [Summary]
 nlohmann::json Rounded(float v) {
     // Summaries are for people and tests: six significant digits, from the exact float.
     return std::stod(fmt::format("{:.6g}", v));
 }
 
-}  // namespace
-
-std::uint64_t HashBytes(std::uint64_t hash, const char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= static_cast<unsigned char>(data[i]);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-// [Run]
-engine::Result<nlohmann::json> RunRide(const RideScenario& s, const std::string& tracePath,
-                                       RideLoop* loop) {
-    engine::Random::Shared().InitState(s.seed);
-
-    auto catalogue = content::MotorbikeCatalogue::Load();
-    if (!catalogue) {
-        return engine::Fail(catalogue.Error());
-    }
-    std::vector<game::CarData> cars = std::move(catalogue).Value();
-    auto countries = content::CountryCatalogue::Load();
-    if (!countries) {
-        return engine::Fail(countries.Error());
-    }
-    // A faulty table costs its language, not the ride: missing terms show their keys.
-    if (const auto tables = content::LoadLanguageTables(); !tables) {
-        if (engine::Localization::Languages().empty()) {
-            return engine::Fail(tables.Error());
-        }
-        engine::Log::Warning("ride: {}", tables.Error());
-    }
-    game::CarData* ridden = s.bike.empty() ? &cars.front() : nullptr;
-    for (game::CarData& car : cars) {
-        if (car.model == s.bike)
-            ridden = &car;
-    }
-    if (ridden == nullptr) {
-        std::string models;
-        for (const auto& car : cars)
-            models += (models.empty() ? "" : ", ") + car.model;
-        return engine::Fail("bike: '" + s.bike + "' is not in the catalogue (" + models + ")");
-    }
-    ApplyOverrides(s.overrides, *ridden);
-    const std::string model = ridden->model;
-
-    std::unique_ptr<std::ofstream> trace;
-    if (!tracePath.empty()) {
-        trace = std::make_unique<std::ofstream>(tracePath, std::ios::binary | std::ios::trunc);
-        if (!*trace) {
-            return engine::Fail("trace: cannot write " + tracePath);
-        }
-    }
-
-    // The save: in memory (engine::Prefs opens one when none is installed).
-    game::DataController::SetQualityLevel(HeadlessQualityLevel);
-    game::DataController::SetControlMode(s.controls);
-    // The touch modes ride with automatic gas, so the tilt and the wheel can be played with one
-    // hand on a desktop (the on-screen brake still works with the mouse).
-    game::DataController::SetAccelerationMode(s.controls == game::ControlMode::JOYSTICK
-                                                  ? game::AccelerationMode::MANUEL
-                                                  : game::AccelerationMode::AUTO);
-    game::DataController::SetSensitivity(6.0f);
-    game::DataController::SetCameraMode(s.camera);
-    if (s.sfxVolume)
-        game::DataController::SetSfxVolume(*s.sfxVolume);
-    if (s.musicVolume)
-        game::DataController::SetMusicVolume(*s.musicVolume);
-    game::DataController::SetCarPurchased(model, true);
-    game::DataController::SetLastSelectedCarModel(model);
-    SetUpgrades(s, model);
-
-    auto& appObject = engine::GameObject::Create("ApplicationController");
-    auto& app = appObject.AddComponent<game::ApplicationController>();
-    app.cars = std::move(cars);
-    app.countries = std::move(countries).Value();
-    game::ApplicationController::CurrentGameType = s.mode;
-    game::ApplicationController::CurrentMapType = s.map;
-    game::ApplicationController::CurrentTimeOfDay = s.timeOfDay;
-    if (s.mode == game::GameType::Racing)
-        SetUpCareer(s);
-    if (s.mode == game::GameType::Multiplayer)
-        SetUpOnline(s, model);
-
-    if (loop != nullptr) {
-        // The window shows adverts as a phone would: the consent form, full-screen adverts
-        // that the player closes, the banner. Headless rides have none: nobody watches them.
-        engine::AdServiceConfig ads = engine::AdServiceConfig::FromSettings();
-        ads.autoClose = false;
-        engine::AdService::Configure(ads);
-        content::BuildAdvertScreens();
-        auto& adObject = engine::GameObject::Create("AdManager");
-        engine::SceneManager::DontDestroyOnLoad(adObject);
-        adObject.AddComponent<game::AdManager>().Initialize();
-    }
-
-    content::RegisterMotorbikePrefabs();
-    if (!content::RegisterTrafficPrefabs()) {
-        return engine::Fail("content: the traffic catalogue failed to load (see the log)");
-    }
-    content::RegisterRaceScenes();
-    std::string sceneName = game::RaceSceneName(s.mode, s.map, s.timeOfDay);
-    if (!s.traffic || !engine::SceneManager::IsRegistered(sceneName)) {
-        const game::MapType map = s.map;
-        const game::TimeOfDay timeOfDay = s.timeOfDay;
-        const bool traffic = s.traffic;
-        engine::SceneManager::RegisterScene(
-            HeadlessSceneName, [map, timeOfDay, traffic](engine::Scene& scene) {
-                content::RaceSceneOptions options;
-                options.traffic = traffic;
-                content::BuildRaceScene(scene, map, timeOfDay, options);
-            });
-        sceneName = HeadlessSceneName;
-    }
-    engine::SceneManager::LoadScene(sceneName);
-    if (game::GameController::Instance() == nullptr) {
-        return engine::Fail("scene: " + sceneName + " has no run controller");
-    }
-
-    // Telemetry of the frame being stepped.
-    FrameEvents events;
-    Counts counts;
-    using Kind = FrameEvents::Entry::Kind;
-    engine::ScopedSubscription<int, float> nearPass(
-        game::RideTelemetry::nearPass, [&](int direction, float points) {
-            events.Add({Kind::NearPass, direction, points, game::CollisionType::None});
-            ++counts.nearPasses;
-        });
-    engine::ScopedSubscription<game::CollisionType> hit(game::RideTelemetry::hit,
-                                                        [&](game::CollisionType side) {
-                                                            events.Add({Kind::Hit, 0, 0.0f, side});
-                                                            ++counts.hits;
-                                                        });
-    engine::ScopedSubscription<game::CollisionType> crash(
-        game::RideTelemetry::crash, [&](game::CollisionType side) {
-            events.Add({Kind::Crash, 0, 0.0f, side});
-            ++counts.crashes;
-        });
-    engine::ScopedSubscription<> realign(game::RideTelemetry::realign, [&] {
-        events.Add({Kind::Realign, 0, 0.0f, game::CollisionType::None});
-        ++counts.realigns;
-    });
-    engine::ScopedSubscription<float> wrap(game::RideTelemetry::wrap, [&](float length) {
-        events.Add({Kind::Wrap, 0, length, game::CollisionType::None});
-        ++counts.wraps;
-    });
-    engine::ScopedSubscription<> finish(game::RideTelemetry::finish, [&] {
-        events.Add({Kind::Finish, 0, 0.0f, game::CollisionType::None});
-        counts.finished = true;
-    });
-
-    std::optional<game::Autopilot> bot;
-    if (s.botSkill)
-        bot.emplace(*s.botSkill, s.seed);
-    TimelineFeeder timeline(s.timeline);
-    int frame = 0;
-    engine::Input::InstallPollHook([&] {
-        if (loop != nullptr)
-            loop->PollDevices();
-        if (bot) {
-            bot->Poll();
-        } else {
-            timeline.Poll(frame);
-        }
-    });
-
-    const int totalFrames = std::max(1, static_cast<int>(std::lround(s.seconds * 60.0f)));
-    fmt::memory_buffer line;
-    line.reserve(512);
-    std::uint64_t hash = HashSeed;
-    int placedMissing = 0;
-    if (loop != nullptr) {
-        if (const auto begun = loop->Begin(); !begun) {
-            engine::Input::InstallPollHook({});
-            return engine::Fail(begun.Error());
-        }
-    }
-    for (frame = 0;; ++frame) {
-        float stepSeconds = engine::Frame::HeadlessStepSeconds;
-        if (loop != nullptr) {
-            const std::optional<float> next = loop->NextFrame();
-            if (!next)
-                break;
-            stepSeconds = *next;
-        } else if (frame >= totalFrames) {
-            break;
-        }
-        events.count = 0;
-        events.dropped = 0;
-        engine::Frame::Step(stepSeconds);
-        if (frame == 0) {
-            // After the first frame the spawner has made and reset its traffic: placed
-            // vehicles join the road now.
-            if (game::TrafficController* traffic = game::TrafficController::Instance()) {
-                for (const PlacedVehicle& p : s.placed) {
-                    if (traffic->PlaceTraffic(p.kind, p.x, p.z, p.speedKmh) == nullptr)
-                        ++placedMissing;
-                }
-            } else {
-                placedMissing = static_cast<int>(s.placed.size());
-            }
-            if (placedMissing > 0) {
-                const std::string error =
-                    "placed: " + std::to_string(placedMissing) +
-                    " vehicle(s) could not be placed (unknown kind, or none of that kind idle)";
-                engine::Input::InstallPollHook({});
-                if (loop != nullptr)
-                    loop->End();
-                return engine::Fail(error);
-            }
-        }
-        if (loop != nullptr)
-            loop->EndFrame();
-        line.clear();
-        AppendLine(line, frame, events);
-        hash = HashBytes(hash, line.data(), line.size());
-        if (trace)
-            trace->write(line.data(), static_cast<std::streamsize>(line.size()));
-        // A headless ride ends at its game over, unless its timeline still has steps to take
-        // there (a tap on the results screen).
-        if (game::GameController::Status == game::GameStatus::GameOver &&
-            (loop == nullptr || loop->EndsAtGameOver()) && (bot || !timeline.HasPending())) {
-            ++frame;
-            break;
-        }
-    }
-    engine::Input::InstallPollHook({});
-    if (loop != nullptr)
-        loop->End();
-    if (trace) {
-        trace->flush();
-        if (!*trace) {
-            return engine::Fail("trace: writing " + tracePath + " failed");
-        }
-    }
-
+nlohmann::json Summary(const RideScenario& s, const std::string& model, int frames,
+                       const RideRecorder& recorder) {
     using game::GameController;
     const game::GameStatus status = GameController::Status;
     if (status != game::GameStatus::GameOver) {
         GameController::Instance()->PrepareFinalValues();
     }
     const game::CarController* bike = GameController::PlayerCar.Get();
+    const Counts& counts = recorder.counts();
     nlohmann::json j;
     j["status"] = std::string(game::ToString(status));
     j["mode"] = ModeName(s.mode);
@@ -559,8 +490,8 @@ engine::Result<nlohmann::json> RunRide(const RideScenario& s, const std::string&
     j["seed"] = s.seed;
     j["bike"] = model;
     j["bot"] = s.botSkill ? nlohmann::json(Rounded(*s.botSkill)) : nlohmann::json(nullptr);
-    j["frames"] = frame;
-    j["seconds"] = Rounded(static_cast<float>(frame) / 60.0f);
+    j["frames"] = frames;
+    j["seconds"] = Rounded(static_cast<float>(frames) / 60.0f);
     j["score"] = Rounded(GameController::GetFinalScore());
     j["distanceKm"] = Rounded(GameController::GetFinalDistance());
     j["nearPasses"] = GameController::GetFinalNearPass();
@@ -580,8 +511,36 @@ engine::Result<nlohmann::json> RunRide(const RideScenario& s, const std::string&
     j["experience"] = GameController::GetFinalXp();
     j["carStatus"] = bike != nullptr ? std::string(game::ToString(bike->carStatus)) : std::string();
     j["speed"] = bike != nullptr ? Rounded(bike->CurrentSpeed) : nlohmann::json(nullptr);
-    j["traceHash"] = fmt::format("{:016x}", hash);
+    j["traceHash"] = fmt::format("{:016x}", recorder.hash());
     return j;
+}
+
+}  // namespace
+
+std::uint64_t HashBytes(std::uint64_t hash, const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(data[i]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// [Run]
+engine::Result<nlohmann::json> RunRide(const RideScenario& s, const std::string& tracePath,
+                                       RideLoop* loop) {
+    const auto world = content::LoadRideWorld(WorldOptions(s, loop != nullptr));
+    if (!world)
+        return engine::Fail(world.Error());
+    auto trace = OpenTrace(tracePath);
+    if (!trace)
+        return engine::Fail(trace.Error());
+    RideRecorder recorder(std::move(trace).Value());
+    const auto frames = RideFrames(s, loop, recorder);
+    if (!frames)
+        return engine::Fail(frames.Error());
+    if (const auto written = recorder.FinishTrace(tracePath); !written)
+        return engine::Fail(written.Error());
+    return Summary(s, world.Value().bike, frames.Value(), recorder);
 }
 
 }  // namespace app

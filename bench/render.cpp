@@ -37,7 +37,6 @@ constexpr int WarmUpFrames = 60 * 25;  // countdown and 20-odd seconds: up to sp
 
 void BM_RenderListCityNight(benchmark::State& state) {
     benchsupport::BenchRideOptions options;
-    options.sceneName = "bench_render";
     options.map = game::MapType::City;
     options.timeOfDay = game::TimeOfDay::Night;
     options.quality = 3;

@@ -10,25 +10,16 @@
 
 #include "backend/null/NullAudio.h"
 #include "bench/support/AllocationCounter.h"
-#include "content/catalogue/CountryCatalogue.h"
-#include "content/catalogue/MotorbikeCatalogue.h"
-#include "content/prefabs/MotorbikePrefabs.h"
-#include "content/prefabs/TrafficPrefabs.h"
-#include "content/scenes/RaceScenes.h"
+#include "bench/support/BenchRide.h"
 #include "content/sounds/EngineSounds.h"
 #include "content/sounds/Music.h"
 #include "content/sounds/SoundLibrary.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
-#include "engine/core/Random.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/frame.h"
-#include "engine/input/Input.h"
+#include "engine/input/ScopedPollHook.h"
 #include "game/controls/Autopilot.h"
-#include "game/data/DataController.h"
-#include "game/run/ApplicationController.h"
 
 namespace {
 
@@ -81,23 +72,11 @@ void BM_RideFrameWithSound(benchmark::State& state) {
     backend::NullAudio audio;
     engine::AudioDevice::Install(&audio);
     content::RegisterSounds();
-    engine::Random::Shared().InitState(77);
-    auto& app = engine::GameObject::Create("ApplicationController")
-                    .AddComponent<game::ApplicationController>();
-    app.cars = content::MotorbikeCatalogue::Load().Value();
-    app.countries = content::CountryCatalogue::Load().Value();
-    game::ApplicationController::CurrentGameType = game::GameType::FreeRide;
-    game::DataController::SetControlMode(game::ControlMode::JOYSTICK);
-    game::DataController::SetLastSelectedCarModel(app.cars.front().model);
-    content::RegisterMotorbikePrefabs();
-    content::RegisterTrafficPrefabs();
-    content::RegisterRaceScenes();
-    engine::SceneManager::RegisterScene("bench_sound", [](engine::Scene& scene) {
-        content::BuildRaceScene(scene, game::MapType::Village, game::TimeOfDay::Day, {});
-    });
-    engine::SceneManager::LoadScene("bench_sound");
-    game::Autopilot bot(1.0f, 77);
-    engine::Input::InstallPollHook([&] { bot.Poll(); });
+    benchsupport::BenchRideOptions ride;
+    ride.quality = std::nullopt;  // the save's default, as the figures were first taken
+    benchsupport::LoadBenchWorld(ride);
+    game::Autopilot bot(1.0f, ride.seed);
+    const engine::ScopedPollHook pollHook([&] { bot.Poll(); });
     for (int i = 0; i < 60 * 25; ++i) {
         engine::Frame::Step(engine::Frame::HeadlessStepSeconds);  // up to speed, traffic full
     }
@@ -118,7 +97,6 @@ void BM_RideFrameWithSound(benchmark::State& state) {
         static_cast<double>(allocations) /
         static_cast<double>(std::max<std::size_t>(1, micros.size()));
     state.counters["sounds_played"] = static_cast<double>(audio.Plays().size());
-    engine::Input::InstallPollHook({});
     engine::Process::Reset();
     engine::AudioDevice::Install(nullptr);
 }

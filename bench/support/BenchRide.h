@@ -2,21 +2,24 @@
 // scene of a map and time of day, loaded and ready to step.
 #pragma once
 
+#include <optional>
+
 #include "game/run/Enums.h"
 
 namespace benchsupport {
 
 struct BenchRideOptions {
-    const char* sceneName = "bench_ride";
     game::MapType map = game::MapType::Village;
     game::TimeOfDay timeOfDay = game::TimeOfDay::Day;
-    int quality = 2;
+    std::optional<int> quality = 2;  // unset: the save's default
     bool traffic = true;
     unsigned seed = 77;
 };
 
-// Resets the process, seeds the game's random, loads the motorbikes and countries, sets a free
-// ride with the keyboard controls and loads the scene.
+// Resets the process (logging errors only) and loads the world (LoadBenchWorld).
 void LoadBenchRide(const BenchRideOptions& options);
+// Loads a free ride with the keyboard controls into the running process (content::LoadRideWorld);
+// a ride that cannot load ends the benchmark with its message.
+void LoadBenchWorld(const BenchRideOptions& options);
 
 }  // namespace benchsupport

@@ -1,0 +1,229 @@
+// The ride's set-up in the order the game needs it: content first, then the save and the
+// application state the scene's controllers read in their Awake, then the scene.
+//
+// Index: [Content] [Save] [Application] [Scene]
+#include "content/scenes/RideWorld.h"
+
+#include "content/catalogue/CountryCatalogue.h"
+#include "content/catalogue/LanguageTables.h"
+#include "content/catalogue/MotorbikeCatalogue.h"
+#include "content/catalogue/TrafficCatalogue.h"
+#include "content/prefabs/MotorbikePrefabs.h"
+#include "content/prefabs/TrafficPrefabs.h"
+#include "content/scenes/RaceScenes.h"
+#include "content/screens/AdvertScreens.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/AdService.h"
+#include "engine/services/Localization.h"
+#include "game/career/RacingController.h"
+#include "game/data/DataController.h"
+#include "game/run/ApplicationController.h"
+#include "game/run/GameController.h"
+#include "game/run/SceneNames.h"
+#include "game/services/AdManager.h"
+
+namespace content {
+namespace {
+
+// The scene built for a ride the game has no scene of (traffic off).
+constexpr const char* RideSceneName = "ride_world";
+
+// [Content]
+engine::Result<void> LoadLanguages() {
+    const auto tables = LoadLanguageTables();
+    if (!tables) {
+        if (engine::Localization::Languages().empty()) {
+            return tables;
+        }
+        engine::Log::Warning("ride: {}", tables.Error());
+    }
+    return {};
+}
+
+// The ridden bike's record in `cars`, or why there is none.
+engine::Result<game::CarData*> FindBike(std::vector<game::CarData>& cars,
+                                        const std::string& model) {
+    if (model.empty()) {
+        return &cars.front();
+    }
+    std::string models;
+    for (game::CarData& car : cars) {
+        if (car.model == model) {
+            return &car;
+        }
+        models += (models.empty() ? "" : ", ") + car.model;
+    }
+    return engine::Fail("bike: '" + model + "' is not in the catalogue (" + models + ")");
+}
+
+// [Save]
+void WriteSaveSettings(const RideSaveSettings& save, const std::string& model) {
+    using game::DataController;
+    if (save.quality) {
+        DataController::SetQualityLevel(*save.quality);
+    }
+    if (save.controls) {
+        DataController::SetControlMode(*save.controls);
+        DataController::SetAccelerationMode(*save.controls == game::ControlMode::JOYSTICK
+                                                ? game::AccelerationMode::MANUEL
+                                                : game::AccelerationMode::AUTO);
+    }
+    if (save.sensitivity) {
+        DataController::SetSensitivity(*save.sensitivity);
+    }
+    if (save.camera) {
+        DataController::SetCameraMode(*save.camera);
+    }
+    if (save.sfxVolume) {
+        DataController::SetSfxVolume(*save.sfxVolume);
+    }
+    if (save.musicVolume) {
+        DataController::SetMusicVolume(*save.musicVolume);
+    }
+    if (save.ownsBike) {
+        DataController::SetCarPurchased(model, true);
+    }
+    DataController::SetLastSelectedCarModel(model);
+    for (int i = 0; i < save.maxSpeedLevel; ++i) {
+        DataController::IncreaseMaxSpeedUpgradeLevel(model);
+    }
+    for (int i = 0; i < save.brakingLevel; ++i) {
+        DataController::IncreaseBrakingSpeedUpgradeLevel(model);
+    }
+    for (int i = 0; i < save.handlingLevel; ++i) {
+        DataController::IncreaseStrafeSpeedUpgradeLevel(model);
+    }
+    for (int i = 0; i < save.accelerationLevel; ++i) {
+        DataController::IncreaseAccelerationUpgradeLevel(model);
+    }
+    for (int i = 0; i < save.nitroLevel; ++i) {
+        DataController::IncreaseNitroUpgradeLevel(model);
+    }
+}
+
+// [Application]
+void SetUpCareer(const RideWorldOptions& options) {
+    auto& racing =
+        engine::GameObject::Create("RacingController").AddComponent<game::RacingController>();
+    game::RaceData race = options.race;
+    if (!options.rivals.empty()) {
+        race.racers.clear();
+        for (std::size_t i = 0; i < options.rivals.size(); ++i) {
+            const auto label = static_cast<game::RacerLabels>(static_cast<int>(i) + 1);
+            race.racers.push_back(label);
+            racing.racers.push_back(
+                {label, "Rival " + std::to_string(i + 1), options.rivals[i], 0});
+        }
+    }
+    game::Maps map;
+    map.name = "ride";
+    map.mapType = options.map;
+    map.races.push_back(race);
+    racing.maps.push_back(map);
+    racing.currentRace = race;
+}
+
+void SetUpOnline(const RideWorldOptions& options, const std::string& model) {
+    game::MultiplayerConnection::CurrentGame = options.onlineGame;
+    auto& opponentBike = game::MultiplayerConnection::CurrentGame.Opponent.CarData.CarModel;
+    if (opponentBike.empty()) {
+        opponentBike = model;
+    }
+    game::MultiplayerConnection::SelectedRoomType.TargetDistance = options.targetDistanceKm;
+    game::MultiplayerConnection::SelectedRoomType.Level = options.map;
+}
+
+void SetUpAdverts() {
+    // Adverts as a phone shows them: closed by the player, not by a timer.
+    engine::AdServiceConfig ads = engine::AdServiceConfig::FromSettings();
+    ads.autoClose = false;
+    engine::AdService::Configure(ads);
+    BuildAdvertScreens();
+    auto& adObject = engine::GameObject::Create("AdManager");
+    engine::SceneManager::DontDestroyOnLoad(adObject);
+    adObject.AddComponent<game::AdManager>().Initialize();
+}
+
+// [Scene]
+std::string RegisterRideScene(const RideWorldOptions& options) {
+    RegisterRaceScenes();
+    const std::string gameScene = game::RaceSceneName(options.mode, options.map, options.timeOfDay);
+    if (options.traffic && engine::SceneManager::IsRegistered(gameScene)) {
+        return gameScene;
+    }
+    RaceSceneOptions sceneOptions;
+    sceneOptions.traffic = options.traffic;
+    const game::MapType map = options.map;
+    const game::TimeOfDay timeOfDay = options.timeOfDay;
+    engine::SceneManager::RegisterScene(RideSceneName,
+                                        [map, timeOfDay, sceneOptions](engine::Scene& scene) {
+                                            BuildRaceScene(scene, map, timeOfDay, sceneOptions);
+                                        });
+    return RideSceneName;
+}
+
+}  // namespace
+
+engine::Result<RideWorld> LoadRideWorld(const RideWorldOptions& options) {
+    engine::Random::Shared().InitState(options.seed);
+
+    auto motorbikes = MotorbikeCatalogue::Load();
+    if (!motorbikes) {
+        return engine::Fail(motorbikes.Error());
+    }
+    std::vector<game::CarData> cars = std::move(motorbikes).Value();
+    auto countries = CountryCatalogue::Load();
+    if (!countries) {
+        return engine::Fail(countries.Error());
+    }
+    const auto traffic = TrafficCatalogue::Load();
+    if (!traffic) {
+        return engine::Fail(traffic.Error());
+    }
+    if (const auto languages = LoadLanguages(); !languages) {
+        return engine::Fail(languages.Error());
+    }
+    const auto ridden = FindBike(cars, options.bike);
+    if (!ridden) {
+        return engine::Fail(ridden.Error());
+    }
+    if (options.tuneBike) {
+        options.tuneBike(*ridden.Value());
+    }
+    RideWorld world;
+    world.bike = ridden.Value()->model;
+
+    WriteSaveSettings(options.save, world.bike);
+
+    auto& app = engine::GameObject::Create("ApplicationController")
+                    .AddComponent<game::ApplicationController>();
+    app.cars = std::move(cars);
+    app.countries = std::move(countries).Value();
+    game::ApplicationController::CurrentGameType = options.mode;
+    game::ApplicationController::CurrentMapType = options.map;
+    game::ApplicationController::CurrentTimeOfDay = options.timeOfDay;
+    if (options.mode == game::GameType::Racing) {
+        SetUpCareer(options);
+    }
+    if (options.mode == game::GameType::Multiplayer) {
+        SetUpOnline(options, world.bike);
+    }
+    if (options.adverts) {
+        SetUpAdverts();
+    }
+
+    RegisterMotorbikePrefabs(app.cars);
+    RegisterTrafficPrefabs(traffic.Value());
+    world.sceneName = RegisterRideScene(options);
+    engine::SceneManager::LoadScene(world.sceneName);
+    if (game::GameController::Instance() == nullptr) {
+        return engine::Fail("scene: " + world.sceneName + " has no run controller");
+    }
+    return world;
+}
+
+}  // namespace content

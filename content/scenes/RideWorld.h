@@ -1,0 +1,72 @@
+// Sets up one ride in a fresh process: the content (catalogues, language tables, prefabs), the
+// application state, the save settings the ride needs, a career race or an online game, and the
+// race scene. The one set-up the game's rides, the test fixture and the benchmarks share.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "game/career/RaceData.h"
+#include "game/online/MultiplayerConnection.h"
+#include "game/run/Enums.h"
+#include "game/vehicle/CarData.h"
+
+namespace content {
+
+// What the ride writes into the save before it starts; a value left unset keeps the save's own
+// (a fresh save's default).
+struct RideSaveSettings {
+    std::optional<int> quality;
+    // With the gas the controls ride with: by hand for keys and pads, automatic for the touch
+    // modes (so tilt and the wheel can be played with one hand on a desktop).
+    std::optional<game::ControlMode> controls;
+    std::optional<float> sensitivity;
+    std::optional<game::CameraMode> camera;
+    std::optional<float> sfxVolume;
+    std::optional<float> musicVolume;
+    bool ownsBike = false;  // the ridden bike is bought
+    // Upgrade levels of the ridden bike.
+    int maxSpeedLevel = 0;
+    int brakingLevel = 0;
+    int handlingLevel = 0;
+    int accelerationLevel = 0;
+    int nitroLevel = 0;
+};
+
+struct RideWorldOptions {
+    game::GameType mode = game::GameType::FreeRide;
+    game::MapType map = game::MapType::Village;
+    game::TimeOfDay timeOfDay = game::TimeOfDay::Day;
+    std::string bike;  // catalogue model; empty: the catalogue's first motorbike
+    // False keeps ordinary traffic off the road (placed vehicles and rivals still drive).
+    bool traffic = true;
+    std::uint32_t seed = 1;     // the game's random numbers
+    game::RaceData race;        // career races: the current race
+    game::GameData onlineGame;  // online races: the game record (no opponent bike: the player's)
+    int targetDistanceKm = 0;   // online races: the room's distance
+
+    // Career races: the rivals' vehicle names in order; when given they are the race's racers.
+    std::vector<std::string> rivals;
+    // Changes to the ridden bike's catalogue record before the ride (a scenario's overrides).
+    std::function<void(game::CarData&)> tuneBike;
+    RideSaveSettings save;
+    // The window's adverts: the consent form, full-screen adverts the player closes, the banner.
+    bool adverts = false;
+};
+
+struct RideWorld {
+    std::string bike;       // the ridden catalogue model
+    std::string sceneName;  // the loaded race scene
+};
+
+// Seeds the game's random, loads the content and the race scene; the scene is active and its
+// run controller made when this succeeds. Fails naming the file and field (or the unknown bike)
+// at fault. A language table at fault costs its language only (logged), unless none loads.
+// Once per process: the game's class-wide state is set up for this ride.
+engine::Result<RideWorld> LoadRideWorld(const RideWorldOptions& options);
+
+}  // namespace content
