@@ -79,11 +79,6 @@ constexpr std::string_view CarPurchasedPrefix = "carPurchased_";
 constexpr std::string_view CarLastSelectedColorPrefix = "carLastSelectedColor_";
 constexpr std::string_view CarLastSelectedDecalPrefix = "carLastSelectedDecal_";
 constexpr std::string_view CarLastSelectedTiresPrefix = "carLastSelectedTires_";
-constexpr std::string_view CarMaxSpeedPrefix = "carMaxSpeed_";
-constexpr std::string_view CarBrakingSpeedPrefix = "carBrakingSpeed_";
-constexpr std::string_view CarStrafeSpeedPrefix = "carStrafeSpeed_";
-constexpr std::string_view CarAccelerationPrefix = "carAcceleration_";
-constexpr std::string_view CarNitroPrefix = "carNitro_";
 // carItems_<model>_<item type>
 constexpr std::string_view CarItemsPrefix = "carItems_";
 
@@ -667,36 +662,11 @@ void DataController::SetLastSelectedTiresForCar(std::string_view carModel, int i
     WriteInt(Concat(CarLastSelectedTiresPrefix, carModel), index);
 }
 
-int DataController::GetMaxSpeedUpgradeLevelForCar(std::string_view carModel) {
-    return Store().GetInt(Concat(CarMaxSpeedPrefix, carModel), 0);
+int DataController::GetUpgradeLevelForCar(UpgradeStat stat, std::string_view carModel) {
+    return Store().GetInt(Concat(RowOf(stat).saveKeyPrefix, carModel), 0);
 }
-void DataController::IncreaseMaxSpeedUpgradeLevel(std::string_view carModel) {
-    IncreaseInt(CarMaxSpeedPrefix, carModel);
-}
-int DataController::GetBrakingUpgradeLevelForCar(std::string_view carModel) {
-    return Store().GetInt(Concat(CarBrakingSpeedPrefix, carModel), 0);
-}
-void DataController::IncreaseBrakingSpeedUpgradeLevel(std::string_view carModel) {
-    IncreaseInt(CarBrakingSpeedPrefix, carModel);
-}
-// Handling is saved under its old name, "strafe speed".
-int DataController::GetHandlingUpgradeLevelForCar(std::string_view carModel) {
-    return Store().GetInt(Concat(CarStrafeSpeedPrefix, carModel), 0);
-}
-void DataController::IncreaseStrafeSpeedUpgradeLevel(std::string_view carModel) {
-    IncreaseInt(CarStrafeSpeedPrefix, carModel);
-}
-int DataController::GetAccelerationUpgradeLevelForCar(std::string_view carModel) {
-    return Store().GetInt(Concat(CarAccelerationPrefix, carModel), 0);
-}
-void DataController::IncreaseAccelerationUpgradeLevel(std::string_view carModel) {
-    IncreaseInt(CarAccelerationPrefix, carModel);
-}
-int DataController::GetNitroUpgradeLevelForCar(std::string_view carModel) {
-    return Store().GetInt(Concat(CarNitroPrefix, carModel), 0);
-}
-void DataController::IncreaseNitroUpgradeLevel(std::string_view carModel) {
-    IncreaseInt(CarNitroPrefix, carModel);
+void DataController::IncreaseUpgradeLevel(UpgradeStat stat, std::string_view carModel) {
+    IncreaseInt(RowOf(stat).saveKeyPrefix, carModel);
 }
 
 bool DataController::IsGarageItemPurchased(std::string_view carModel, const GarageItem& item) {

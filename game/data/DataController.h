@@ -21,6 +21,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"
 #include "game/run/Enums.h"
+#include "game/vehicle/UpgradeStat.h"
 
 namespace game {
 
@@ -28,7 +29,8 @@ class GarageItem;
 
 class DataController {
 public:
-    // [Keys] written directly by other screens; every other key is private to DataController.cpp.
+    // [Keys] written directly by other screens; every other key is private to DataController.cpp
+    // but the upgrade levels', which are a column of the upgrade stat table.
     static constexpr std::string_view FreeCoinsLastClaimedTimeKey = "freeCoinsLastClaimedTime";
     static constexpr std::string_view FreeCoinsProgressKeyPrefix = "freeCoinsProgress_";
     static constexpr std::string_view LastSavedFreeCoinsProgressKey =
@@ -163,17 +165,41 @@ public:
     static void SetLastSelectedDecalForCar(std::string_view carModel, int index);
     static int GetLastSelectedTiresForCar(std::string_view carModel);
     static void SetLastSelectedTiresForCar(std::string_view carModel, int index);
-    // Upgrade levels; the Increase calls add one with no upper bound (the garage checks it).
-    static int GetMaxSpeedUpgradeLevelForCar(std::string_view carModel);
-    static void IncreaseMaxSpeedUpgradeLevel(std::string_view carModel);
-    static int GetBrakingUpgradeLevelForCar(std::string_view carModel);
-    static void IncreaseBrakingSpeedUpgradeLevel(std::string_view carModel);
-    static int GetHandlingUpgradeLevelForCar(std::string_view carModel);
-    static void IncreaseStrafeSpeedUpgradeLevel(std::string_view carModel);
-    static int GetAccelerationUpgradeLevelForCar(std::string_view carModel);
-    static void IncreaseAccelerationUpgradeLevel(std::string_view carModel);
-    static int GetNitroUpgradeLevelForCar(std::string_view carModel);
-    static void IncreaseNitroUpgradeLevel(std::string_view carModel);
+    // Upgrade levels, saved under each stat's key in the upgrade stat table; Increase adds one
+    // with no upper bound (the garage checks it).
+    static int GetUpgradeLevelForCar(UpgradeStat stat, std::string_view carModel);
+    static void IncreaseUpgradeLevel(UpgradeStat stat, std::string_view carModel);
+    // The same by the game's names.
+    static int GetMaxSpeedUpgradeLevelForCar(std::string_view carModel) {
+        return GetUpgradeLevelForCar(UpgradeStat::MaxSpeed, carModel);
+    }
+    static void IncreaseMaxSpeedUpgradeLevel(std::string_view carModel) {
+        IncreaseUpgradeLevel(UpgradeStat::MaxSpeed, carModel);
+    }
+    static int GetBrakingUpgradeLevelForCar(std::string_view carModel) {
+        return GetUpgradeLevelForCar(UpgradeStat::Braking, carModel);
+    }
+    static void IncreaseBrakingSpeedUpgradeLevel(std::string_view carModel) {
+        IncreaseUpgradeLevel(UpgradeStat::Braking, carModel);
+    }
+    static int GetHandlingUpgradeLevelForCar(std::string_view carModel) {
+        return GetUpgradeLevelForCar(UpgradeStat::Handling, carModel);
+    }
+    static void IncreaseStrafeSpeedUpgradeLevel(std::string_view carModel) {
+        IncreaseUpgradeLevel(UpgradeStat::Handling, carModel);
+    }
+    static int GetAccelerationUpgradeLevelForCar(std::string_view carModel) {
+        return GetUpgradeLevelForCar(UpgradeStat::Acceleration, carModel);
+    }
+    static void IncreaseAccelerationUpgradeLevel(std::string_view carModel) {
+        IncreaseUpgradeLevel(UpgradeStat::Acceleration, carModel);
+    }
+    static int GetNitroUpgradeLevelForCar(std::string_view carModel) {
+        return GetUpgradeLevelForCar(UpgradeStat::Nitro, carModel);
+    }
+    static void IncreaseNitroUpgradeLevel(std::string_view carModel) {
+        IncreaseUpgradeLevel(UpgradeStat::Nitro, carModel);
+    }
     // Index 0 of every item kind counts as owned without being stored.
     static bool IsGarageItemPurchased(std::string_view carModel, const GarageItem& item);
     static void SetGarageItemPurchased(std::string_view carModel, const GarageItem& item);

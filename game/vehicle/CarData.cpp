@@ -1,6 +1,5 @@
-// Upgraded stats, performance rating and prices of a catalogue motorbike. The step sizes are
-// the game's balance: each step adds 4.96 km/h top speed, 7.5 braking, 7.5 handling,
-// 3 km/h/s acceleration or 1 s of nitro.
+// Upgraded stats, performance rating and prices of a catalogue motorbike, from the saved levels
+// and the upgrade stat table (game/vehicle/UpgradeStat.cpp holds the game's balance).
 #include "game/vehicle/CarData.h"
 
 #include <cmath>
@@ -10,22 +9,19 @@
 namespace game {
 namespace {
 
-// [Section] Step sizes, written as the designers' per-stat scale times a step fraction.
-// The top-speed step is 160 x 0.031 on the road but 160 x 0.03 in the maximum PR, so a fully
-// upgraded motorbike reads a little above its maximum; both are kept as the game shows them.
-constexpr int SpeedScale = 160;
-constexpr float SpeedStep = 0.031f;
-constexpr float SpeedStepForMaxPr = 0.03f;
-constexpr int BrakingScale = 250;
-constexpr int HandlingScale = 250;
-constexpr int AccelerationScale = 100;
-constexpr float StepFraction = 0.03f;
-
-// Next-step price: floor((P / a + L * P / b) / 100) * 100 coins, i.e. whole hundreds.
-int UpgradePrice(int price, int level, float a, float b) {
-    float coins = static_cast<float>(price) / a + static_cast<float>(level * price) / b;
+// Next-step price in whole hundreds of coins (see UpgradeStatRow).
+int UpgradePriceOf(int price, int level, float divisor, float perLevelDivisor) {
+    float coins =
+        static_cast<float>(price) / divisor + static_cast<float>(level * price) / perLevelDivisor;
     return static_cast<int>(std::floor(coins / 100.0f)) * 100;
 }
+
+// The maximum rating's sum, in the order the game has always added it in (the current one adds
+// in the table's order): float sums round by order, and the truncated rating must land where it
+// always has.
+constexpr UpgradeStat MaxPrOrder[] = {UpgradeStat::Nitro, UpgradeStat::MaxSpeed,
+                                      UpgradeStat::Acceleration, UpgradeStat::Braking,
+                                      UpgradeStat::Handling};
 
 template <typename Item>
 void NumberItems(std::vector<Item>& items) {
@@ -43,92 +39,51 @@ void CarData::Number(int catalogueIndex) {
     NumberItems(availableTires);
 }
 
-// [Section] Saved upgrade levels
+// [Section] Upgrades
 
-int CarData::MaxSpeedUpgradeLevel() const {
-    return DataController::GetMaxSpeedUpgradeLevelForCar(model);
+float CarData::BaseValue(UpgradeStat stat) const {
+    return this->*RowOf(stat).base;
 }
-int CarData::BrakingUpgradeLevel() const {
-    return DataController::GetBrakingUpgradeLevelForCar(model);
-}
-int CarData::HandlingUpgradeLevel() const {
-    return DataController::GetHandlingUpgradeLevelForCar(model);
-}
-int CarData::AccelerationUpgradeLevel() const {
-    return DataController::GetAccelerationUpgradeLevelForCar(model);
-}
-int CarData::NitroUpgradeLevel() const {
-    return DataController::GetNitroUpgradeLevelForCar(model);
+int CarData::MaxUpgrades(UpgradeStat stat) const {
+    return this->*RowOf(stat).maxUpgrades;
 }
 
-void CarData::IncreaseMaxSpeedUpgradeLevel() {
-    DataController::IncreaseMaxSpeedUpgradeLevel(model);
+int CarData::UpgradeLevel(UpgradeStat stat) const {
+    return DataController::GetUpgradeLevelForCar(stat, model);
 }
-void CarData::IncreaseBrakingUpgradeLevel() {
-    DataController::IncreaseBrakingSpeedUpgradeLevel(model);
-}
-void CarData::IncreaseHandlingUpgradeLevel() {
-    DataController::IncreaseStrafeSpeedUpgradeLevel(model);
-}
-void CarData::IncreaseAccelerationUpgradeLevel() {
-    DataController::IncreaseAccelerationUpgradeLevel(model);
-}
-void CarData::IncreaseNitroUpgradeLevel() {
-    DataController::IncreaseNitroUpgradeLevel(model);
+void CarData::IncreaseUpgradeLevel(UpgradeStat stat) {
+    DataController::IncreaseUpgradeLevel(stat, model);
 }
 
-// [Section] Upgraded stats
+float CarData::UpgradedAt(UpgradeStat stat, int level) const {
+    const UpgradeStatRow& row = RowOf(stat);
+    return this->*row.base + static_cast<float>(level * row.scale) * row.stepFraction;
+}
+float CarData::Upgraded(UpgradeStat stat) const {
+    return UpgradedAt(stat, UpgradeLevel(stat));
+}
 
-float CarData::UpgradedMaxSpeed() const {
-    return maxSpeed + static_cast<float>(MaxSpeedUpgradeLevel() * SpeedScale) * SpeedStep;
-}
-float CarData::UpgradedBraking() const {
-    return braking + static_cast<float>(BrakingUpgradeLevel() * BrakingScale) * StepFraction;
-}
-float CarData::UpgradedHandling() const {
-    return handling + static_cast<float>(HandlingUpgradeLevel() * HandlingScale) * StepFraction;
-}
-float CarData::UpgradedAcceleration() const {
-    return acceleration +
-           static_cast<float>(AccelerationUpgradeLevel() * AccelerationScale) * StepFraction;
-}
-float CarData::UpgradedNitro() const {
-    return nitro + static_cast<float>(NitroUpgradeLevel());
+int CarData::UpgradePrice(UpgradeStat stat) const {
+    const UpgradeStatRow& row = RowOf(stat);
+    return UpgradePriceOf(price, UpgradeLevel(stat), row.priceDivisor, row.perLevelPriceDivisor);
 }
 
 int CarData::CurrentPr() const {
-    float sum = UpgradedMaxSpeed() + UpgradedBraking() + UpgradedHandling() +
-                UpgradedAcceleration() + UpgradedNitro();
+    float sum = 0.0f;
+    for (UpgradeStat stat : AllValues<UpgradeStat>()) {
+        sum += Upgraded(stat);
+    }
     return static_cast<int>(sum);
 }
 
 int CarData::MaxPr() const {
-    float sum =
-        (nitro + static_cast<float>(nitroMaxUpgrades)) +
-        (maxSpeed + static_cast<float>(maxSpeedMaxUpgrades * SpeedScale) * SpeedStepForMaxPr) +
-        (acceleration +
-         static_cast<float>(accelerationMaxUpgrades * AccelerationScale) * StepFraction) +
-        (braking + static_cast<float>(brakingMaxUpgrades * BrakingScale) * StepFraction) +
-        (handling + static_cast<float>(handlingMaxUpgrades * HandlingScale) * StepFraction);
+    float sum = 0.0f;
+    for (UpgradeStat stat : MaxPrOrder) {
+        const UpgradeStatRow& row = RowOf(stat);
+        sum += this->*row.base +
+               static_cast<float>(this->*row.maxUpgrades * row.scale) * row.maxPrStepFraction;
+    }
     return static_cast<int>(sum);
-}
-
-// [Section] Upgrade prices
-
-int CarData::UpgradeMaxSpeedPrice() const {
-    return UpgradePrice(price, MaxSpeedUpgradeLevel(), 33.0f, 70.0f);
-}
-int CarData::UpgradeAccelerationPrice() const {
-    return UpgradePrice(price, AccelerationUpgradeLevel(), 35.0f, 75.0f);
-}
-int CarData::UpgradeHandlingPrice() const {
-    return UpgradePrice(price, HandlingUpgradeLevel(), 50.0f, 90.0f);
-}
-int CarData::UpgradeBrakingPrice() const {
-    return UpgradePrice(price, BrakingUpgradeLevel(), 50.0f, 100.0f);
-}
-int CarData::UpgradeNitroPrice() const {
-    return UpgradePrice(price, NitroUpgradeLevel(), 30.0f, 50.0f);
 }
 
 // [Section] Ownership and chosen items

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "game/vehicle/GarageItem.h"
+#include "game/vehicle/UpgradeStat.h"
 
 namespace game {
 
@@ -57,39 +58,50 @@ public:
     // Sets Index and the index of every paint, decal and tire to its position.
     void Number(int catalogueIndex);
 
-    // [Section] Saved upgrade levels (0 upwards)
-    int MaxSpeedUpgradeLevel() const;
-    int BrakingUpgradeLevel() const;
-    int HandlingUpgradeLevel() const;
-    int AccelerationUpgradeLevel() const;
-    int NitroUpgradeLevel() const;
+    // [Section] Upgrades, one stat at a time
+    // The catalogue's base value and number of steps.
+    float BaseValue(UpgradeStat stat) const;
+    int MaxUpgrades(UpgradeStat stat) const;
+    // The saved level (0 upwards); Increase adds one step (the garage checks the limit and the
+    // price first).
+    int UpgradeLevel(UpgradeStat stat) const;
+    void IncreaseUpgradeLevel(UpgradeStat stat);
+    // The stat at a level, and at the saved one.
+    float UpgradedAt(UpgradeStat stat, int level) const;
+    float Upgraded(UpgradeStat stat) const;
+    // Price in coins of the next step.
+    int UpgradePrice(UpgradeStat stat) const;
 
-    // Add one step; the garage checks the limit and the price first.
-    void IncreaseMaxSpeedUpgradeLevel();
-    void IncreaseBrakingUpgradeLevel();
-    void IncreaseHandlingUpgradeLevel();
-    void IncreaseAccelerationUpgradeLevel();
-    void IncreaseNitroUpgradeLevel();
+    // [Section] The same by the game's names
+    int MaxSpeedUpgradeLevel() const { return UpgradeLevel(UpgradeStat::MaxSpeed); }
+    int BrakingUpgradeLevel() const { return UpgradeLevel(UpgradeStat::Braking); }
+    int HandlingUpgradeLevel() const { return UpgradeLevel(UpgradeStat::Handling); }
+    int AccelerationUpgradeLevel() const { return UpgradeLevel(UpgradeStat::Acceleration); }
+    int NitroUpgradeLevel() const { return UpgradeLevel(UpgradeStat::Nitro); }
 
-    // [Section] Upgraded stats at the saved levels
-    float UpgradedMaxSpeed() const;
-    float UpgradedBraking() const;
-    float UpgradedHandling() const;
-    float UpgradedAcceleration() const;
-    float UpgradedNitro() const;
+    void IncreaseMaxSpeedUpgradeLevel() { IncreaseUpgradeLevel(UpgradeStat::MaxSpeed); }
+    void IncreaseBrakingUpgradeLevel() { IncreaseUpgradeLevel(UpgradeStat::Braking); }
+    void IncreaseHandlingUpgradeLevel() { IncreaseUpgradeLevel(UpgradeStat::Handling); }
+    void IncreaseAccelerationUpgradeLevel() { IncreaseUpgradeLevel(UpgradeStat::Acceleration); }
+    void IncreaseNitroUpgradeLevel() { IncreaseUpgradeLevel(UpgradeStat::Nitro); }
+
+    float UpgradedMaxSpeed() const { return Upgraded(UpgradeStat::MaxSpeed); }
+    float UpgradedBraking() const { return Upgraded(UpgradeStat::Braking); }
+    float UpgradedHandling() const { return Upgraded(UpgradeStat::Handling); }
+    float UpgradedAcceleration() const { return Upgraded(UpgradeStat::Acceleration); }
+    float UpgradedNitro() const { return Upgraded(UpgradeStat::Nitro); }
+
+    int UpgradeMaxSpeedPrice() const { return UpgradePrice(UpgradeStat::MaxSpeed); }
+    int UpgradeAccelerationPrice() const { return UpgradePrice(UpgradeStat::Acceleration); }
+    int UpgradeHandlingPrice() const { return UpgradePrice(UpgradeStat::Handling); }
+    int UpgradeBrakingPrice() const { return UpgradePrice(UpgradeStat::Braking); }
+    int UpgradeNitroPrice() const { return UpgradePrice(UpgradeStat::Nitro); }
 
     bool HasNitro() const { return nitro > 0.0f; }
 
     // Performance rating now, and with every stat fully upgraded.
     int CurrentPr() const;
     int MaxPr() const;
-
-    // [Section] Price in coins of the next step of each stat
-    int UpgradeMaxSpeedPrice() const;
-    int UpgradeAccelerationPrice() const;
-    int UpgradeHandlingPrice() const;
-    int UpgradeBrakingPrice() const;
-    int UpgradeNitroPrice() const;
 
     // [Section] Ownership and chosen items
     bool IsPurchased() const;

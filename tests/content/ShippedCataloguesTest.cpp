@@ -14,10 +14,8 @@ namespace {
 
 // A new installation starts with 28,000 coins and no motorbike.
 constexpr int StartingCoins = 28000;
-// Drag takes 5 km/h per second off the speed; the garage's bar scales (450 km/h, 100, 250, 250,
-// 8 s) are the largest values a stat may show.
+// Drag takes 5 km/h per second off the speed.
 constexpr float DragKmhPerSecond = 5.0f;
-constexpr float SpeedStep = 160 * 0.031f;
 
 class ShippedMotorbikes : public testing::Test {
 protected:
@@ -75,12 +73,12 @@ TEST_F(ShippedMotorbikes, EveryMotorbikeIsRideableAndFitsTheGarageScales) {
             EXPECT_GT(bike.acceleration / (1.5f * static_cast<float>(bike.maxEngineGear)),
                       DragKmhPerSecond + 1.0f);
         }
-        EXPECT_LE(bike.maxSpeed + static_cast<float>(bike.maxSpeedMaxUpgrades) * SpeedStep, 450.0f);
-        EXPECT_LE(bike.acceleration + static_cast<float>(bike.accelerationMaxUpgrades) * 3.0f,
-                  100.0f);
-        EXPECT_LE(bike.handling + static_cast<float>(bike.handlingMaxUpgrades) * 7.5f, 250.0f);
-        EXPECT_LE(bike.braking + static_cast<float>(bike.brakingMaxUpgrades) * 7.5f, 250.0f);
-        EXPECT_LE(bike.nitro + static_cast<float>(bike.nitroMaxUpgrades), 8.0f);
+        // Fully upgraded, every stat still fits its garage bar (450 km/h, 250, 250, 100, 8 s).
+        for (game::UpgradeStat stat : game::AllValues<game::UpgradeStat>()) {
+            EXPECT_LE(bike.UpgradedAt(stat, bike.MaxUpgrades(stat)),
+                      game::RowOf(stat).garageBarMaximum)
+                << ToString(stat);
+        }
         // About 0.8 m x 2.1 m: the footprint traffic contacts are tested against.
         EXPECT_GE(bike.size.x, 0.6f);
         EXPECT_LE(bike.size.x, 1.0f);

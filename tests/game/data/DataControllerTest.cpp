@@ -331,24 +331,6 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Tires", [] { DC::SetLastSelectedTiresForCar(Model, 1); },
                 "carLastSelectedTires_Falco 600",
                 [] { return DC::GetLastSelectedTiresForCar(Model) == 1; }},
-        KeyCase{"MaxSpeed",
-                [] {
-                    DC::IncreaseMaxSpeedUpgradeLevel(Model);
-                    DC::IncreaseMaxSpeedUpgradeLevel(Model);
-                },
-                "carMaxSpeed_Falco 600",
-                [] { return DC::GetMaxSpeedUpgradeLevelForCar(Model) == 2; }},
-        KeyCase{"Braking", [] { DC::IncreaseBrakingSpeedUpgradeLevel(Model); },
-                "carBrakingSpeed_Falco 600",
-                [] { return DC::GetBrakingUpgradeLevelForCar(Model) == 1; }},
-        KeyCase{"Handling", [] { DC::IncreaseStrafeSpeedUpgradeLevel(Model); },
-                "carStrafeSpeed_Falco 600",
-                [] { return DC::GetHandlingUpgradeLevelForCar(Model) == 1; }},
-        KeyCase{"Acceleration", [] { DC::IncreaseAccelerationUpgradeLevel(Model); },
-                "carAcceleration_Falco 600",
-                [] { return DC::GetAccelerationUpgradeLevelForCar(Model) == 1; }},
-        KeyCase{"Nitro", [] { DC::IncreaseNitroUpgradeLevel(Model); }, "carNitro_Falco 600",
-                [] { return Store().GetInt("carNitro_Falco 600", 0) == 1; }},
         KeyCase{"MaxDistance", [] { DC::SetCustomRaceMaxDistance(MapType::Winter, 12.5f); },
                 "customMaxDist_Winter",
                 [] { return DC::GetCustomRaceMaxDistance(MapType::Winter) == 12.5f; }},
@@ -386,6 +368,45 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UpgradeHint", [] { DC::SetShouldDisplayTrainerForUpgrade(false); },
                 "trainingUpgrade", [] { return !DC::ShouldDisplayTrainerForUpgrade(); }}),
     [](const auto& testCase) { return testCase.param.name; });
+
+// [Upgrade levels]
+
+// The save keys are old and must stay as they are; the game's per-stat names must each reach
+// their own stat's key, and only it.
+TEST(DataControllerUpgrades, EachStatSavesItsLevelUnderItsOwnKey) {
+    struct Case {
+        game::UpgradeStat stat;
+        std::string key;
+        void (*increase)(std::string_view);
+        int (*level)(std::string_view);
+    };
+    const Case cases[] = {
+        {game::UpgradeStat::MaxSpeed, "carMaxSpeed_Falco 600", &DC::IncreaseMaxSpeedUpgradeLevel,
+         &DC::GetMaxSpeedUpgradeLevelForCar},
+        {game::UpgradeStat::Braking, "carBrakingSpeed_Falco 600",
+         &DC::IncreaseBrakingSpeedUpgradeLevel, &DC::GetBrakingUpgradeLevelForCar},
+        {game::UpgradeStat::Handling, "carStrafeSpeed_Falco 600",
+         &DC::IncreaseStrafeSpeedUpgradeLevel, &DC::GetHandlingUpgradeLevelForCar},
+        {game::UpgradeStat::Acceleration, "carAcceleration_Falco 600",
+         &DC::IncreaseAccelerationUpgradeLevel, &DC::GetAccelerationUpgradeLevelForCar},
+        {game::UpgradeStat::Nitro, "carNitro_Falco 600", &DC::IncreaseNitroUpgradeLevel,
+         &DC::GetNitroUpgradeLevelForCar},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(DC::GetUpgradeLevelForCar(c.stat, Model), 0);
+        c.increase(Model);
+        DC::IncreaseUpgradeLevel(c.stat, Model);
+        EXPECT_EQ(Store().GetInt(c.key, 0), 2);
+        EXPECT_EQ(c.level(Model), 2);
+        EXPECT_EQ(DC::GetUpgradeLevelForCar(c.stat, Model), 2);
+        for (std::size_t j = i + 1; j < std::size(cases); ++j) {
+            EXPECT_FALSE(Store().Has(cases[j].key)) << "written too";
+        }
+    }
+    EXPECT_EQ(DC::GetMaxSpeedUpgradeLevelForCar("another model"), 0);
+}
 
 // [Maximum-keeping writes and counters]
 

@@ -45,76 +45,12 @@ CarData SampleBike(std::string model = "sample") {
     return car;
 }
 
-enum class Stat { MaxSpeed, Braking, Handling, Acceleration, Nitro };
+using Stat = UpgradeStat;
 
 void Upgrade(CarData& car, Stat stat, int steps) {
     for (int i = 0; i < steps; ++i) {
-        switch (stat) {
-            case Stat::MaxSpeed:
-                car.IncreaseMaxSpeedUpgradeLevel();
-                break;
-            case Stat::Braking:
-                car.IncreaseBrakingUpgradeLevel();
-                break;
-            case Stat::Handling:
-                car.IncreaseHandlingUpgradeLevel();
-                break;
-            case Stat::Acceleration:
-                car.IncreaseAccelerationUpgradeLevel();
-                break;
-            case Stat::Nitro:
-                car.IncreaseNitroUpgradeLevel();
-                break;
-        }
+        car.IncreaseUpgradeLevel(stat);
     }
-}
-
-int Level(const CarData& car, Stat stat) {
-    switch (stat) {
-        case Stat::MaxSpeed:
-            return car.MaxSpeedUpgradeLevel();
-        case Stat::Braking:
-            return car.BrakingUpgradeLevel();
-        case Stat::Handling:
-            return car.HandlingUpgradeLevel();
-        case Stat::Acceleration:
-            return car.AccelerationUpgradeLevel();
-        case Stat::Nitro:
-            return car.NitroUpgradeLevel();
-    }
-    return -1;
-}
-
-float Upgraded(const CarData& car, Stat stat) {
-    switch (stat) {
-        case Stat::MaxSpeed:
-            return car.UpgradedMaxSpeed();
-        case Stat::Braking:
-            return car.UpgradedBraking();
-        case Stat::Handling:
-            return car.UpgradedHandling();
-        case Stat::Acceleration:
-            return car.UpgradedAcceleration();
-        case Stat::Nitro:
-            return car.UpgradedNitro();
-    }
-    return -1.0f;
-}
-
-int Price(const CarData& car, Stat stat) {
-    switch (stat) {
-        case Stat::MaxSpeed:
-            return car.UpgradeMaxSpeedPrice();
-        case Stat::Braking:
-            return car.UpgradeBrakingPrice();
-        case Stat::Handling:
-            return car.UpgradeHandlingPrice();
-        case Stat::Acceleration:
-            return car.UpgradeAccelerationPrice();
-        case Stat::Nitro:
-            return car.UpgradeNitroPrice();
-    }
-    return -1;
 }
 
 // Every test runs in a fresh process, so the save starts empty (an in-memory database).
@@ -134,12 +70,68 @@ TEST_F(CarDataTest, UpgradedStatsFollowTheSavedLevels) {
         {Stat::Acceleration, 3, 49.0f}, {Stat::Nitro, 2, 5.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.stat) << " level " << c.level);
+        SCOPED_TRACE(testing::Message() << ToString(c.stat) << " level " << c.level);
         CarData car = SampleBike("bike_" + std::to_string(static_cast<int>(c.stat)) + "_" +
                                  std::to_string(c.level));
         Upgrade(car, c.stat, c.level);
-        EXPECT_EQ(Level(car, c.stat), c.level);
-        EXPECT_FLOAT_EQ(Upgraded(car, c.stat), c.expected);
+        EXPECT_EQ(car.UpgradeLevel(c.stat), c.level);
+        EXPECT_FLOAT_EQ(car.Upgraded(c.stat), c.expected);
+        EXPECT_EQ(car.UpgradedAt(c.stat, c.level), car.Upgraded(c.stat));
+    }
+}
+
+TEST_F(CarDataTest, EachStatReadsItsOwnCatalogueFields) {
+    struct Case {
+        Stat stat;
+        float base;
+        int maxUpgrades;
+    };
+    // SampleBike gives every stat a different base and limit, so a crossed field shows.
+    const Case cases[] = {
+        {Stat::MaxSpeed, 200.0f, 10},   {Stat::Braking, 80.0f, 4}, {Stat::Handling, 50.0f, 3},
+        {Stat::Acceleration, 40.0f, 2}, {Stat::Nitro, 3.0f, 1},
+    };
+    const CarData car = SampleBike();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToString(c.stat));
+        EXPECT_EQ(car.BaseValue(c.stat), c.base);
+        EXPECT_EQ(car.MaxUpgrades(c.stat), c.maxUpgrades);
+    }
+}
+
+// The game's per-stat names are wrappers over the table; each must reach its own stat only.
+TEST_F(CarDataTest, NamedUpgradeMethodsAreTheirStatsRow) {
+    struct Named {
+        Stat stat;
+        void (CarData::*increase)();
+        int (CarData::*level)() const;
+        float (CarData::*upgraded)() const;
+        int (CarData::*price)() const;
+    };
+    const Named named[] = {
+        {Stat::MaxSpeed, &CarData::IncreaseMaxSpeedUpgradeLevel, &CarData::MaxSpeedUpgradeLevel,
+         &CarData::UpgradedMaxSpeed, &CarData::UpgradeMaxSpeedPrice},
+        {Stat::Braking, &CarData::IncreaseBrakingUpgradeLevel, &CarData::BrakingUpgradeLevel,
+         &CarData::UpgradedBraking, &CarData::UpgradeBrakingPrice},
+        {Stat::Handling, &CarData::IncreaseHandlingUpgradeLevel, &CarData::HandlingUpgradeLevel,
+         &CarData::UpgradedHandling, &CarData::UpgradeHandlingPrice},
+        {Stat::Acceleration, &CarData::IncreaseAccelerationUpgradeLevel,
+         &CarData::AccelerationUpgradeLevel, &CarData::UpgradedAcceleration,
+         &CarData::UpgradeAccelerationPrice},
+        {Stat::Nitro, &CarData::IncreaseNitroUpgradeLevel, &CarData::NitroUpgradeLevel,
+         &CarData::UpgradedNitro, &CarData::UpgradeNitroPrice},
+    };
+    for (const Named& n : named) {
+        SCOPED_TRACE(ToString(n.stat));
+        CarData car = SampleBike(std::string("named_") + std::string(ToString(n.stat)));
+        (car.*n.increase)();
+        (car.*n.increase)();
+        for (Stat other : AllValues<Stat>()) {
+            EXPECT_EQ(car.UpgradeLevel(other), other == n.stat ? 2 : 0) << ToString(other);
+        }
+        EXPECT_EQ((car.*n.level)(), 2);
+        EXPECT_EQ((car.*n.upgraded)(), car.Upgraded(n.stat));
+        EXPECT_EQ((car.*n.price)(), car.UpgradePrice(n.stat));
     }
 }
 
@@ -192,14 +184,14 @@ TEST_F(CarDataTest, UpgradePricesRoundDownToHundreds) {
         {0, Stat::Nitro, 4, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "P=" << c.price << " stat " << static_cast<int>(c.stat)
-                                        << " level " << c.level);
+        SCOPED_TRACE(testing::Message()
+                     << "P=" << c.price << " stat " << ToString(c.stat) << " level " << c.level);
         CarData car =
             SampleBike("priced_" + std::to_string(c.price) + "_" +
                        std::to_string(static_cast<int>(c.stat)) + "_" + std::to_string(c.level));
         car.price = c.price;
         Upgrade(car, c.stat, c.level);
-        EXPECT_EQ(Price(car, c.stat), c.expected);
+        EXPECT_EQ(car.UpgradePrice(c.stat), c.expected);
     }
 }
 
