@@ -108,7 +108,7 @@ public:
             engine::Input::SetTouches({});
             _tapped = false;
         }
-        bool changed = false;
+        const TimelineEntry* latest = nullptr;
         while (_next < _timeline.size() && _timeline[_next].frame <= frame) {
             const TimelineEntry& e = _timeline[_next++];
             if (e.steering)
@@ -121,38 +121,50 @@ public:
                 _nitro = *e.nitro;
             if (e.frontLift)
                 _frontLift = *e.frontLift;
-            _buttons = e.buttons;
-            _keys = e.keys;
-            changed = true;
+            latest = &e;
             if (!e.tap.empty()) {
                 Tap(e.tap);
             }
         }
-        if (!changed) {
-            return;
+        if (latest != nullptr) {
+            Hold(*latest);
         }
-        using engine::Input;
-        // Buttons and keys of an entry are held for that entry only.
-        for (int b = 0; b < Input::JoystickButtonCount; ++b) {
-            Input::SetJoystickButton(b, false);
+        // From its first step on the timeline steers: a window's devices set the axis in
+        // their poll every frame, before this one.
+        if (_next > 0) {
+            engine::Input::SetAxis("Horizontal", _steering);
         }
-        for (int k = 0; k < static_cast<int>(engine::KeyCode::Count); ++k) {
-            Input::SetKey(static_cast<engine::KeyCode>(k), false);
-        }
-        Input::SetAxis("Horizontal", _steering);
-        Input::SetJoystickButton(Input::ButtonY, _gas);
-        Input::SetJoystickButton(Input::ButtonB, _brake);
-        Input::SetJoystickButton(Input::ButtonX, _nitro);
-        Input::SetJoystickButton(Input::ButtonA, _frontLift);
-        for (int b : _buttons)
-            Input::SetJoystickButton(b, true);
-        for (engine::KeyCode k : _keys)
-            Input::SetKey(k, true);
     }
 
     [[nodiscard]] bool HasPending() const { return _next < _timeline.size(); }
 
 private:
+    // Each button and key is set once per step to what the step holds, so one held across
+    // steps stays down (no release and press between them, which the game reads as a tap).
+    // Buttons and keys listed in a step are held for that step only.
+    void Hold(const TimelineEntry& e) {
+        using engine::Input;
+        std::array<bool, Input::JoystickButtonCount> buttons{};
+        buttons[Input::ButtonY] = _gas;
+        buttons[Input::ButtonB] = _brake;
+        buttons[Input::ButtonX] = _nitro;
+        buttons[Input::ButtonA] = _frontLift;
+        for (int b : e.buttons) {
+            if (b >= 0 && b < Input::JoystickButtonCount)
+                buttons[static_cast<std::size_t>(b)] = true;
+        }
+        for (int b = 0; b < Input::JoystickButtonCount; ++b) {
+            Input::SetJoystickButton(b, buttons[static_cast<std::size_t>(b)]);
+        }
+        std::array<bool, static_cast<std::size_t>(engine::KeyCode::Count)> keys{};
+        for (engine::KeyCode k : e.keys) {
+            keys[static_cast<std::size_t>(k)] = true;
+        }
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            Input::SetKey(static_cast<engine::KeyCode>(k), keys[k]);
+        }
+    }
+
     // Down and up within one frame, as a quick tap lands: the interface's event system
     // presses and releases whatever is drawn on top at that point.
     void Tap(const std::string& path) {
@@ -175,8 +187,6 @@ private:
     float _steering = 0.0f;
     bool _gas = false, _brake = false, _nitro = false, _frontLift = false;
     bool _tapped = false;
-    std::vector<int> _buttons;
-    std::vector<engine::KeyCode> _keys;
 };
 
 // [Trace] The events of one frame, kept in a fixed list so a frame allocates nothing.

@@ -23,7 +23,7 @@ public:
     // The scene is built; a failure ends the ride before its first frame.
     virtual engine::Result<void> Begin() = 0;
     // The devices, in the frame's input step before the bot or the timeline feed the input
-    // (so the bot's controls win while the window still answers its own keys).
+    // (so the bot's or the timeline's controls win while the window still answers its own keys).
     virtual void PollDevices() = 0;
     // The real seconds the next frame covers; nothing ends the ride.
     virtual std::optional<float> NextFrame() = 0;
