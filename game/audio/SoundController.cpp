@@ -143,7 +143,7 @@ void SoundController::OnEnable() {
     Subscribe(InputController::brakeButtonReleased, [this] { endBrakeSound(); });
     // The player's motorbike.
     Subscribe(CarController::engineRevved,
-              [this](float rpm, int gear, bool load) { setCarEngineSoundPitch(rpm, gear, load); });
+              [this](float rpm, bool load) { setCarEngineSoundPitch(rpm, load); });
     Subscribe(CarController::hit, [this](const CarController::Hit& hit) {
         if (hit.horn) {
             playFromPool(*hit.horn);
@@ -208,22 +208,15 @@ void SoundController::SetMusicVolume(float volume) {
 
 void SoundController::playFromPool(AudioType type) {
     const auto index = static_cast<std::size_t>(type);
-    assert(index < playCounts.size() && "sound: unknown AudioType");
-    ++playCounts[index];
+    assert(index < audioList.size() && "sound: unknown AudioType");
     if (AudioPool* found = audioList[index]) {
         found->play();
     }
 }
 
-int SoundController::PlayCount(AudioType type) const {
-    return playCounts[static_cast<std::size_t>(type)];
-}
-
 // [Section] Engine, nitro, brake
 
 void SoundController::setCarEngineSound(std::string_view id, engine::Transform* carTransform) {
-    engineSoundId = id;
-    engineSoundTransform = carTransform;
     std::string path;
     path.reserve(EngineClipFolder.size() + id.size() + 4);
     path.append(EngineClipFolder).append(id).append("_off");
@@ -251,7 +244,6 @@ void SoundController::StartCarEngine(CarController& car) {
 }
 
 void SoundController::startCarEngineSound() {
-    ++engineStartCount;
     carEngineVolume = 0.0f;
     carEngineLoadVolume = 0.0f;
     for (engine::AudioSource* layer : {audioCarEngine, audioCarEngineLoad}) {
@@ -263,14 +255,10 @@ void SoundController::startCarEngineSound() {
 }
 
 void SoundController::fadeInCarEngineVolume() {
-    ++engineFadeInCount;
-    setCarEngineSoundPitch(0.1f, 0, false);
+    setCarEngineSoundPitch(0.1f, false);
 }
 
-void SoundController::setCarEngineSoundPitch(float rpm, int gear, bool load) {
-    lastRpm = rpm;
-    lastGear = gear;
-    lastLoad = load;
+void SoundController::setCarEngineSoundPitch(float rpm, bool load) {
     const float r = rpm * 0.5f;
     const float t = Clamp01(engine::Time::deltaTime() * EngineSmoothingPerSecond);
     const float target = r + 0.5f;
@@ -285,27 +273,21 @@ void SoundController::setCarEngineSoundPitch(float rpm, int gear, bool load) {
 }
 
 void SoundController::fadeOutCarEngineVolume() {
-    ++engineFadeOutCount;
     carEngineVolume = 0.0f;
     carEngineLoadVolume = 0.0f;
 }
 
 void SoundController::stopCarEngineSound() {
-    ++engineStopCount;
     StopSource(audioCarEngine);
     StopSource(audioCarEngineLoad);
 }
 
 void SoundController::startNitroSound() {
-    isNitroPlaying = true;
-    ++nitroStartCount;
     PlayAt(audioCarNitroStart, sfxVolume);
     PlayAt(audioCarNitroLoop, sfxVolume);
 }
 
 void SoundController::stopNitroSound() {
-    isNitroPlaying = false;
-    ++nitroStopCount;
     StopSource(audioCarNitroStart);
     StopSource(audioCarNitroLoop);
     PlayAt(audioCarNitroEnd, sfxVolume);
@@ -327,7 +309,6 @@ void SoundController::endBrakeSound() {
 // [Section] Music and master volume
 
 void SoundController::startMusic() {
-    ++musicStartCount;
     if (audioMusic == nullptr || musicSounds.empty() || musicVolume <= 0.0f) {
         return;
     }
@@ -349,7 +330,6 @@ void SoundController::resumeMusic() {
 }
 
 void SoundController::fadeInMusicVolume() {
-    ++musicFadeInCount;
     if (audioMusic == nullptr) {
         return;
     }
@@ -360,7 +340,6 @@ void SoundController::fadeInMusicVolume() {
 }
 
 void SoundController::fadeOutMusicVolume() {
-    ++musicFadeOutCount;
     if (audioMusic == nullptr) {
         return;
     }

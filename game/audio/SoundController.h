@@ -84,7 +84,7 @@ public:
     void setCarEngineSound(std::string_view id, engine::Transform* carTransform);
     void startCarEngineSound();
     void fadeInCarEngineVolume();
-    void setCarEngineSoundPitch(float rpm, int gear, bool load);
+    void setCarEngineSoundPitch(float rpm, bool load);
     void fadeOutCarEngineVolume();
     void stopCarEngineSound();
     void startNitroSound();
@@ -100,25 +100,6 @@ public:
     void endSlowDownAudio();
     void fadeInAllSounds();
     void fadeOutAllSounds();
-
-    // [Section] Counts of the calls (read by tests of the callers)
-    std::array<int, ValueCount<AudioType>()> playCounts{};  // by AudioType value
-    [[nodiscard]] int PlayCount(AudioType type) const;
-    std::string engineSoundId;
-    engine::Transform* engineSoundTransform = nullptr;
-    int engineStartCount = 0;
-    int engineFadeInCount = 0;
-    int engineFadeOutCount = 0;
-    int engineStopCount = 0;
-    float lastRpm = 0.0f;
-    int lastGear = 0;
-    bool lastLoad = false;
-    bool isNitroPlaying = false;
-    int nitroStartCount = 0;
-    int nitroStopCount = 0;
-    int musicStartCount = 0;
-    int musicFadeInCount = 0;
-    int musicFadeOutCount = 0;
 
     [[nodiscard]] float MasterVolumeGoal() const { return _masterGoal; }
 

@@ -15,25 +15,20 @@ void RacingUIController::Awake() {
     _instance.Claim(*this);
 }
 
-void RacingUIController::Setup() {
-    ++setupCount;
-}
+void RacingUIController::Setup() {}
 
 void RacingUIController::ResetRace() {
-    ++resetRaceCount;
     bonusFailed = false;
     _raceEndOpen = false;
 }
 
 void RacingUIController::SetRaceBonus(bool isSuccess) {
     if (!isSuccess) {
-        ++bonusLostCount;
         bonusFailed = true;
     }
 }
 
 void RacingUIController::WinRacingDelayed() {
-    ++winCount;
     if (GameController::Status == GameStatus::GameOver) {
         return;
     }
@@ -45,7 +40,6 @@ void RacingUIController::WinRacingDelayed() {
 }
 
 void RacingUIController::LostRacingDelayed() {
-    ++lostCount;
     if (GameController::Status == GameStatus::GameOver) {
         return;
     }
@@ -57,8 +51,6 @@ void RacingUIController::LostRacingDelayed() {
 }
 
 void RacingUIController::DisplayRaceEnd(bool skipRace) {
-    ++raceEndCount;
-    lastSkipRace = skipRace;
     if (skipRace) {
         // A skipped race counts as won without its bonus.
         IsWin = true;

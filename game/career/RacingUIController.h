@@ -1,7 +1,7 @@
 // The career race's referee and race screens as the run uses them. For now a stand-in: it
-// records what the run asks (bonus lost, race lost, race end), and a lost race ends the run
-// through the run controller so a NoCrash race is over headless. Positions, finishing, timers
-// and the race-end screens come with the career race work.
+// keeps what the run tells it (bonus lost, race won or lost, race end open), and a lost race ends
+// the run through the run controller so a NoCrash race is over headless. Positions, finishing,
+// timers and the race-end screens come with the career race work.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -27,14 +27,6 @@ public:
     [[nodiscard]] bool IsRaceEndOpen() const { return _raceEndOpen; }
     void ButtonContinueClicked();
 
-    // [Section] Recorded for tests
-    int setupCount = 0;
-    int resetRaceCount = 0;
-    int bonusLostCount = 0;
-    int winCount = 0;
-    int lostCount = 0;
-    int raceEndCount = 0;
-    bool lastSkipRace = false;
     bool bonusFailed = false;
 
     static void ResetState();

@@ -165,7 +165,6 @@ void CameraController::ApplyCameraMode() {
 }
 
 void CameraController::ResetCamera() {
-    ++resetCount;
     if (transform().Parent() != nullptr) {
         transform().SetParent(nullptr, true);
     }
@@ -308,8 +307,6 @@ float CameraController::ShakeDuration(float carSpeed) {
 }
 
 void CameraController::ShakeCamera(float carSpeed) {
-    ++shakeCount;
-    lastShakeSpeed = carSpeed;
     if (!gameObject().ActiveInHierarchy()) {
         return;
     }

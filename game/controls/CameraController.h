@@ -87,11 +87,6 @@ public:
     static float ShakeIntensity(float carSpeed);
     static float ShakeDuration(float carSpeed);
 
-    // Calls from the ride, counted for its tests and traces.
-    int shakeCount = 0;
-    float lastShakeSpeed = 0.0f;  // km/h
-    int resetCount = 0;
-
     static void ResetState();
 
 protected:

@@ -34,7 +34,6 @@ void ExtraLifeUIController::Awake() {
 }
 
 void ExtraLifeUIController::Display(bool skipRace) {
-    ++displayCount;
     _isRace = skipRace;
     const bool byAdvert = CloudServicesManager::GetWatchAndContinueEnabled();
     if (skipWithAdButton != nullptr) {
@@ -78,7 +77,6 @@ void ExtraLifeUIController::ButtonContinueWithTicketClicked() {
     if (DataController::Tickets() < price) {
         // The store would open over the dialog, with the game frozen meanwhile.
         engine::Time::SetTimeScale(0.0f);
-        ++storeOpenCount;
         return;
     }
     HideDialog();

@@ -42,9 +42,6 @@ public:
     // The reward of the advert: the dialog closes and the run goes on (or the race is skipped).
     void ContinueWithAdvertWatched();
 
-    int displayCount = 0;    // recorded for tests
-    int storeOpenCount = 0;  // too few tickets: the store would open
-
     static void ResetState();
 
 protected:

@@ -84,7 +84,6 @@ void GameOverController::Awake() {
 // [Section] Opening
 
 void GameOverController::DisplayGameOverScreen() {
-    ++displayCount;
     const GameType type = ApplicationController::CurrentGameType;
     Show(prizeGo, type == GameType::Racing);
     Show(cupGo, type != GameType::Racing);

@@ -87,8 +87,6 @@ public:
     [[nodiscard]] int TotalCoins() const { return _totalCoins; }
     [[nodiscard]] int EarnedXp() const { return _earnedXp; }
 
-    int displayCount = 0;  // how often the run opened it
-
     static void ResetState();
 
 protected:

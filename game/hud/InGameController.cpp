@@ -300,7 +300,6 @@ void InGameController::Refresh() {
 // [Section] Countdown
 
 void InGameController::StartTimer() {
-    ++timerStartCount;
     StopRoutine(_timer);
     // A career race start counts down slower than a resume or any other start.
     const bool raceStart = ApplicationController::CurrentGameType == GameType::Racing &&
@@ -378,9 +377,6 @@ glm::vec2 InGameController::NearPassStart(float viewportX, int direction, float 
 }
 
 void InGameController::PlayNearMissAnimation(int direction, float score) {
-    ++nearPassNoticeCount;
-    lastNearPassDirection = direction;
-    lastNearPassScore = score;
     if (nearPassTexts.empty()) {
         return;
     }
@@ -441,8 +437,6 @@ engine::Routine InGameController::AnimateNotices() {
 }
 
 void InGameController::DisplayBrokenGlass(bool isLeft) {
-    ++brokenGlassCount;
-    lastBrokenGlassLeft = isLeft;
     const CameraMode mode = DataController::CameraMode();
     if ((mode != CameraMode::Front && mode != CameraMode::Hood) ||
         DataController::QualityLevel() <= 0) {

@@ -84,14 +84,6 @@ public:
     [[nodiscard]] static glm::vec2 NearPassStart(float viewportX, int direction,
                                                  float containerWidth);
 
-    // How many notices and glass flashes the run asked for (for tests of the run's rules).
-    int timerStartCount = 0;
-    int nearPassNoticeCount = 0;
-    int lastNearPassDirection = 0;
-    float lastNearPassScore = 0.0f;
-    int brokenGlassCount = 0;
-    bool lastBrokenGlassLeft = false;
-
     // Seconds each countdown step holds and shrinks: a career race start is slower.
     static constexpr float HoldSeconds = 0.2f;
     static constexpr float ShrinkSeconds = 0.1f;

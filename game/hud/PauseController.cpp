@@ -33,7 +33,6 @@ void PauseController::OnDisable() {
 
 void PauseController::Display() {
     IsOpen = true;
-    ++displayCount;
     const std::string secondsWord = " " + engine::Localization::Get("seconds");
     const auto set = [](engine::Text* label, std::string text) {
         if (label != nullptr) {
@@ -56,7 +55,6 @@ void PauseController::Display() {
 
 void PauseController::Hide() {
     IsOpen = false;
-    ++hideCount;
     ReleaseDialogFocus(container);
     if (container != nullptr) {
         container->SetActive(false);

@@ -30,9 +30,6 @@ public:
     void Display();
     void Hide();
 
-    int displayCount = 0;  // recorded for tests
-    int hideCount = 0;
-
     static void ResetState();
 
 protected:

@@ -1,4 +1,4 @@
-// The loading screen between scenes. No screen yet: shown and hidden, counted for tests.
+// The loading screen between scenes. No screen yet: it only knows whether it is shown.
 #pragma once
 
 namespace game {
@@ -8,9 +8,6 @@ public:
     static void Display(bool isRace, bool isOnline);
     static void Hide();
     static bool IsOpen() { return _isOpen; }
-
-    static inline int displayCount = 0;  // recorded for tests
-    static inline int hideCount = 0;
 
     static void ResetState();
 

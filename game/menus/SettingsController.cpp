@@ -1,4 +1,4 @@
-// The settings screen stand-in: opened and closed, counted.
+// The settings screen stand-in: opened and closed.
 #include "game/menus/SettingsController.h"
 
 #include "engine/core/Process.h"
@@ -7,7 +7,6 @@ namespace game {
 
 void SettingsController::Display() {
     _isOpen = true;
-    ++displayCount;
 }
 
 void SettingsController::Hide() {
@@ -16,7 +15,6 @@ void SettingsController::Hide() {
 
 void SettingsController::ResetState() {
     _isOpen = false;
-    displayCount = 0;
 }
 
 LANESPLIT_REGISTER_RESET(SettingsController, &SettingsController::ResetState);

@@ -1,5 +1,5 @@
 // The settings screen as the race scene uses it: opened from the pause screen, closed by the
-// back key. No screen yet: opening and closing are counted for tests.
+// back key. No screen yet: it only knows whether it is open.
 #pragma once
 
 namespace game {
@@ -9,8 +9,6 @@ public:
     static void Display();
     static void Hide();
     static bool IsOpen() { return _isOpen; }
-
-    static inline int displayCount = 0;  // recorded for tests
 
     static void ResetState();
 

@@ -14,9 +14,7 @@ void MultiplayerUIController::Awake() {
     _instance.Claim(*this);
 }
 
-void MultiplayerUIController::DisplayRaceEnd() {
-    ++raceEndCount;
-}
+void MultiplayerUIController::DisplayRaceEnd() {}
 
 void MultiplayerUIController::ResetState() {
     _instance.Reset();

@@ -1,4 +1,4 @@
-// The online race screens as the run uses them. For now a stand-in that records the race end;
+// The online race screens as the run uses them. For now a stand-in whose race end shows nothing;
 // the rider markers, finish handling and result screens come with the online work.
 #pragma once
 
@@ -14,7 +14,6 @@ public:
     static inline bool IsWin = false;
 
     void DisplayRaceEnd();
-    int raceEndCount = 0;  // recorded for tests
 
     static void ResetState();
 

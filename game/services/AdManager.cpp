@@ -236,7 +236,6 @@ void AdManager::ShowBanner() {
 
 void AdManager::HideBanner() {
     _bannerShouldBeVisible = false;
-    ++hideBannerCount;
     if (_bannerAd != 0) {
         engine::AdService::Current().SetBannerVisible(_bannerAd, false);
     }
@@ -307,7 +306,6 @@ void AdManager::ResetState() {
     _consentRetryDelay = FirstConsentRetrySeconds;
     _bannerShouldBeVisible = false;
     _consentRetryRunning = false;
-    hideBannerCount = 0;
 }
 
 LANESPLIT_REGISTER_RESET(AdManager, &AdManager::ResetState);

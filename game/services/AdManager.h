@@ -58,8 +58,6 @@ public:
         return _lastFullScreenDisplayedAt;
     }
 
-    static inline int hideBannerCount = 0;  // recorded for tests
-
     static void ResetState();
 
 protected:

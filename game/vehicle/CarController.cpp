@@ -468,7 +468,7 @@ void CarController::Drive(float dt) {
     if (inGame) {
         const bool rose = CurrentSpeed > u;
         const bool loaded = (rose && !cornering) ? true : CurrentSpeed >= v - EngineLoadMarginKmh;
-        engineRevved.Raise(CurrentRpm / MaxRpm, CurrentGear, loaded);
+        engineRevved.Raise(CurrentRpm / MaxRpm, loaded);
         if (CurrentSpeed > ScoreFromKmh) {
             GameController::SelfScore += engine::Time::timeScale() * CurrentSpeed * CurrentSpeed *
                                          CurrentSpeed * ScorePerKmhCubed;

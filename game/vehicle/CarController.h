@@ -63,8 +63,8 @@ public:
     };
     static inline engine::Event<const Crash&> crashed;
     static inline engine::Event<const Hit&> hit;
-    // Every frame of a ride: revolutions 0..1, gear, whether the engine is under load.
-    static inline engine::Event<float, int, bool> engineRevved;
+    // Every frame of a ride: revolutions 0..1 and whether the engine is under load.
+    static inline engine::Event<float, bool> engineRevved;
     // Set back on its lane after a crash or a continue: its engine starts again.
     static inline engine::Event<> realigned;
     // The blinking after a realignment ended, or the motorbike was reset for a new run.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/controls/InputController.h"
 #include "game/data/DataController.h"
 #include "game/run/GameController.h"
+#include "game/vehicle/CarController.h"
 #include "tests/support/RideFixture.h"
 
 namespace {
@@ -147,7 +149,7 @@ TEST_P(EngineStep, LayersFollowRevolutionsAndLoadAtHalfTheEffectsVolume) {
     sound->startCarEngineSound();
     // Two seconds of frames: the smoothing (t = dt × 10) has long settled.
     for (int i = 0; i < 120; ++i) {
-        sound->setCarEngineSoundPitch(c.rpm, 3, c.load);
+        sound->setCarEngineSoundPitch(c.rpm, c.load);
         engine::Frame::Step(Frame);
     }
     const float target = std::min(c.rpm * 0.5f + 0.5f, 1.0f);
@@ -169,7 +171,7 @@ TEST_F(RacePlayer, EngineFadeOutSilencesBothLayersAtOnce) {
     sound->setCarEngineSound("four_high", nullptr);
     sound->startCarEngineSound();
     for (int i = 0; i < 60; ++i) {
-        sound->setCarEngineSoundPitch(0.8f, 2, true);
+        sound->setCarEngineSoundPitch(0.8f, true);
         engine::Frame::Step(Frame);
     }
     sound->fadeOutCarEngineVolume();
@@ -296,6 +298,52 @@ TEST_F(RacePlayer, DisabledPlayerNoLongerFollowsTheSettingsOrThePause) {
     EXPECT_FLOAT_EQ(sound->sfxVolume, 1.0f);
     game::GameController::gamePaused.Raise();
     EXPECT_FLOAT_EQ(sound->MasterVolumeGoal(), 1.0f);
+}
+
+// [Section] The motorbike's events
+
+TEST_F(RacePlayer, TheMotorbikesContactsPlayTheirEffectsAndARealignmentRestartsTheEngine) {
+    using game::CarController;
+    using game::CollisionType;
+    sound->setCarEngineSound("twin_mid", nullptr);
+    sound->startCarEngineSound();
+    for (int i = 0; i < 30; ++i) {
+        CarController::engineRevved.Raise(0.6f, false);
+        engine::Frame::Step(Frame);
+    }
+    ASSERT_GT(audio.HeardVolume(sound->audioCarEngine->Voice()), 0.0f) << "revved by the bike";
+    auto clipsSince = [this](std::size_t first) {
+        std::vector<std::string> names;
+        for (std::size_t i = first; i < audio.Plays().size(); ++i) {
+            names.push_back(audio.Plays()[i].clip->Name());
+        }
+        return names;
+    };
+
+    std::size_t first = audio.Plays().size();
+    CarController::hit.Raise({CollisionType::Left, 90.0f, AudioType::BIG_HORN});
+    EXPECT_EQ(clipsSince(first),
+              (std::vector<std::string>{"Sounds/Fx/horn_big_1", "Sounds/Fx/hit_1"}));
+    engine::Frame::Step(0.2f);  // past the hit pool's least interval
+    first = audio.Plays().size();
+    CarController::hit.Raise({CollisionType::Right, 90.0f, std::nullopt});
+    EXPECT_EQ(clipsSince(first), std::vector<std::string>{"Sounds/Fx/hit_2"}) << "no horn";
+
+    first = audio.Plays().size();
+    CarController::crashed.Raise({CollisionType::Front, 160.0f, false});
+    engine::Frame::Step(Frame);
+    EXPECT_EQ(clipsSince(first), std::vector<std::string>{"Sounds/Fx/crash_1"});
+    EXPECT_FLOAT_EQ(audio.HeardVolume(sound->audioCarEngine->Voice()), 0.0f) << "engine faded";
+
+    first = audio.Plays().size();
+    CarController::realigned.Raise();
+    EXPECT_EQ(clipsSince(first),
+              (std::vector<std::string>{"Sounds/Car/twin_mid_off", "Sounds/Car/twin_mid_on"}))
+        << "both engine layers start again";
+    CarController::stopped.Raise();
+    engine::Frame::Step(Frame);
+    EXPECT_FLOAT_EQ(audio.HeardVolume(sound->audioCarEngine->Voice()), 0.0f);
+    EXPECT_FLOAT_EQ(audio.HeardVolume(sound->audioCarEngineLoad->Voice()), 0.0f);
 }
 
 // [Section] A ride with sound

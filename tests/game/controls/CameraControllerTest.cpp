@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -16,6 +18,7 @@
 #include "game/hud/InGameController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
+#include "game/vehicle/CarController.h"
 #include "tests/game/vehicle/BikeFixture.h"
 
 namespace {
@@ -210,6 +213,44 @@ TEST(CameraShake, StrengthAndLengthFollowTheSpeed) {
     }
 }
 
+// Frames in which the camera is off its rest position after `contact` is raised.
+int ShakenFramesAfter(testsupport::BikeFixture& ride, const CameraController& camera,
+                      const std::function<void()>& contact) {
+    contact();
+    int shaken = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        ride.Frames(1);
+        shaken += camera.ShakePosition() != glm::vec3(0.0f) ? 1 : 0;
+    }
+    return shaken;
+}
+
+TEST_F(CameraFixture, TheMotorbikesContactsShakeTheViewForAsLongAsTheirSpeedSays) {
+    Build();
+    using game::CarController;
+    using game::CollisionType;
+    // 32 km/h: 0.2 s; 160 km/h: 0.4 s (12 and 24 frames, give or take the last one).
+    const int light = ShakenFramesAfter(*ride, *camera, [] {
+        CarController::hit.Raise({CollisionType::Left, 32.0f, std::nullopt});
+    });
+    EXPECT_GE(light, 11);
+    EXPECT_LE(light, 13);
+    const int crash = ShakenFramesAfter(*ride, *camera, [] {
+        CarController::crashed.Raise({CollisionType::Front, 160.0f, true});
+    });
+    EXPECT_GE(crash, 22);
+    EXPECT_LE(crash, 25);
+}
+
+TEST_F(CameraFixture, ARealignmentOrASteadyMotorbikePutsTheCameraBack) {
+    Build();
+    for (auto* event : {&game::CarController::realigned, &game::CarController::steadied}) {
+        cameraTransform().SetPosition({5.0f, 5.0f, 5.0f});
+        event->Raise();
+        EXPECT_NEAR(glm::distance(cameraTransform().Position(), CameraStart), 0.0f, 1e-4f);
+    }
+}
+
 TEST_F(CameraFixture, AShakeMovesTheCameraForItsDurationThenSettles) {
     Build();
     ride->Frames(2);
@@ -341,7 +382,6 @@ TEST_F(CameraFixture, ResetPutsTheCameraBackAndClearsTheFlyIn) {
     game::GameController::gameRestarted.Raise();  // stops the fly-in, as a restart does
     camera->ResetCamera();
     EXPECT_EQ(camera->AnimationZOffset(), 0.0f);
-    EXPECT_EQ(camera->resetCount, 1);
     EXPECT_NEAR(glm::distance(cameraTransform().Position(), CameraStart), 0.0f, 1e-4f);
 
     // The view is applied again: a rider's-eye view goes back onto the motorbike's pivot.

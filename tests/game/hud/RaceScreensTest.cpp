@@ -25,6 +25,7 @@
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/services/CloudServicesManager.h"
+#include "game/vehicle/CarController.h"
 #include "tests/support/RideFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -199,6 +200,19 @@ TEST_F(RaceScreensTest, BrokenGlassOnlyInTheRidersEyeViewsAboveLowestQuality) {
         EXPECT_EQ(Hud().brokenGlassLeftGo->ActiveSelf(), c.shown) << static_cast<int>(c.mode);
         ride.StepSeconds(1.6f);
         EXPECT_FALSE(Hud().brokenGlassLeftGo->ActiveSelf());
+    }
+}
+
+TEST_F(RaceScreensTest, TheMotorbikesCrashCracksTheGlassOnTheSideItNames) {
+    RideFixture ride(Options(GameType::FreeRide));
+    ride.StepUntilInGame();
+    DataController::SetCameraMode(CameraMode::Hood);
+    DataController::SetQualityLevel(2);
+    for (const bool left : {true, false}) {
+        game::CarController::crashed.Raise({game::CollisionType::Front, 150.0f, left});
+        EXPECT_EQ(Hud().brokenGlassLeftGo->ActiveSelf(), left);
+        EXPECT_EQ(Hud().brokenGlassRightGo->ActiveSelf(), !left);
+        ride.StepSeconds(1.6f);
     }
 }
 

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "content/sounds/SoundLibrary.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Process.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Text.h"
 #include "game/audio/SoundController.h"
 #include "game/career/RacingUIController.h"
 #include "game/controls/InputController.h"
@@ -108,9 +111,16 @@ TEST(RunNearPass, NoticesTheHudAndTheTelemetry) {
     NearPass(+1);
     auto* hud = game::InGameController::Instance();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(hud->nearPassNoticeCount, 2);
-    EXPECT_EQ(hud->lastNearPassDirection, 1);
-    EXPECT_FLOAT_EQ(hud->lastNearPassScore, 200.0f);
+    // Each pass takes the next notice: "+100" from the left, then "+200" from the right.
+    ASSERT_GE(hud->nearPassTexts.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const engine::Text& notice = *hud->nearPassTexts[i];
+        EXPECT_TRUE(notice.gameObject().ActiveInHierarchy()) << i;
+        EXPECT_EQ(notice.text, i == 0 ? "+100" : "+200");
+    }
+    EXPECT_LT(hud->nearPassTexts[0]->rectTransform().anchoredPosition.x,
+              hud->nearPassTexts[1]->rectTransform().anchoredPosition.x)
+        << "a pass on the left starts its notice left of one on the right";
     EXPECT_EQ(seen, (std::vector<std::pair<int, float>>{{-1, 100.0f}, {1, 200.0f}}));
     ride.StepSeconds(1.0f);
     EXPECT_NEAR(GameController::GetSelfScoreMultiplierTimeLeftPercent(), 0.75f, 0.01f);
@@ -120,6 +130,7 @@ TEST(RunNearPass, NoticesTheHudAndTheTelemetry) {
 // [Section] Nitro
 
 TEST(RunNitro, NearPassWithButtonHeldAndEmptyTankStartsHalfASecond) {
+    content::RegisterSounds();  // the nitro's sources get their clips
     RideFixture ride(Ride(GameType::FreeRide));
     ride.StepUntilInGame();
     GameController::NitroTimeLeft = 0.0f;
@@ -130,13 +141,14 @@ TEST(RunNitro, NearPassWithButtonHeldAndEmptyTankStartsHalfASecond) {
     NearPass();
     EXPECT_TRUE(GameController::IsNitroActive);
     EXPECT_FLOAT_EQ(GameController::NitroTimeLeft, 0.5f);
+    EXPECT_TRUE(game::SoundController::Instance()->audioCarNitroLoop->IsPlaying());
     ride.StepSeconds(0.45f);
     EXPECT_TRUE(GameController::IsNitroActive);
     ride.StepSeconds(0.1f);
     EXPECT_FALSE(GameController::IsNitroActive);
     EXPECT_TRUE(GameController::IsNitroDown);  // still held: the next near pass fires again
-    EXPECT_EQ(game::SoundController::Instance()->nitroStartCount, 1);
-    EXPECT_EQ(game::SoundController::Instance()->nitroStopCount, 1);
+    EXPECT_FALSE(game::SoundController::Instance()->audioCarNitroLoop->IsPlaying())
+        << "the burn's sound ended with it";
 }
 
 TEST(RunNitro, NearPassesRefillUpToTheTankAndReleaseStops) {
@@ -182,7 +194,7 @@ TEST(RunNitro, BonusWhenNotUseNitroIsLostOnFiring) {
     RideFixture ride(options);
     ride.StepUntilInGame();
     game::InputController::nitroPressed.Raise();
-    EXPECT_EQ(ride.Game().racingUIController->bonusLostCount, 1);
+    EXPECT_TRUE(ride.Game().racingUIController->bonusFailed);
 }
 
 // [Section] Front lift and high speed
@@ -238,7 +250,7 @@ TEST(RunCrash, FreeRideTicketContinueThenNextCrashEnds) {
     ride.StepSeconds(1.2f);
 
     ride.Game().PlayerMadeCrash(game::CollisionType::Left);
-    EXPECT_EQ(Dialog(ride).displayCount, 1);  // no second offer after a ticket continue
+    EXPECT_FALSE(Dialog(ride).IsOpen()) << "no second offer after a ticket continue";
     ride.StepSeconds(0.9f);
     EXPECT_EQ(GameController::Status, GameStatus::InGame);
     ride.StepSeconds(0.2f);
@@ -253,7 +265,6 @@ TEST(RunCrash, AdvertContinueOffersTheSecondChanceAgain) {
     for (int crash = 1; crash <= 3; ++crash) {
         ride.Game().PlayerMadeCrash(game::CollisionType::Front);
         ASSERT_TRUE(Dialog(ride).IsOpen()) << "crash " << crash;
-        EXPECT_EQ(Dialog(ride).displayCount, crash);
         // What a rewarded advert watched to the end grants.
         Dialog(ride).ContinueWithAdvertWatched();
         EXPECT_EQ(ride.Bike()->carStatus, game::CarStatus::Blinking);
@@ -291,7 +302,7 @@ TEST(RunCrash, ExtraLifeSurvivesTheFirstCrashInEveryMode) {
         ride.StepSeconds(0.2f);
         EXPECT_EQ(ride.Bike()->carStatus, game::CarStatus::Blinking) << ToString(mode);
         EXPECT_EQ(GameController::Status, GameStatus::InGame) << ToString(mode);
-        EXPECT_EQ(ride.Game().racingUIController->lostCount, 0) << ToString(mode);
+        EXPECT_FALSE(ride.Game().racingUIController->IsRaceEndOpen()) << ToString(mode);
     }
 }
 
@@ -316,12 +327,12 @@ TEST(RunCrash, RacesWithoutExtraLifeRealignExceptNoCrashWhichLosesAfterOneSecond
     ride.StepUntilInGame();
     ride.Game().PlayerMadeCrash(game::CollisionType::Front);
     ride.StepSeconds(0.9f);
-    EXPECT_EQ(ride.Game().racingUIController->lostCount, 0);
+    EXPECT_FALSE(ride.Game().racingUIController->IsRaceEndOpen());
     ride.StepSeconds(0.2f);
-    EXPECT_EQ(ride.Game().racingUIController->lostCount, 1);
     EXPECT_EQ(GameController::Status, GameStatus::GameOver);
     EXPECT_TRUE(game::InputController::isHardBrake);
-    EXPECT_EQ(ride.Game().racingUIController->raceEndCount, 1);
+    EXPECT_TRUE(ride.Game().racingUIController->IsRaceEndOpen()) << "the lost race's end";
+    EXPECT_FALSE(game::RacingUIController::IsWin);
     ride.StepSeconds(1.0f);
     EXPECT_EQ(ride.Bike()->carStatus, game::CarStatus::Crashed);  // never set back
 }
@@ -336,7 +347,7 @@ TEST(RunCrash, BonusWhenDoNotCrashIsLostAndNitroAndLiftEnd) {
     ride.Game().PlayerMadeCrash(game::CollisionType::Right);
     EXPECT_FALSE(GameController::IsNitroActive);
     EXPECT_FALSE(GameController::IsFrontLiftActive);
-    EXPECT_EQ(ride.Game().racingUIController->bonusLostCount, 1);
+    EXPECT_TRUE(ride.Game().racingUIController->bonusFailed);
 }
 
 TEST(RunSecondChance, SkippingARaceWithTicketsCostsFiveAndShowsASkippedRaceEnd) {
@@ -347,8 +358,9 @@ TEST(RunSecondChance, SkippingARaceWithTicketsCostsFiveAndShowsASkippedRaceEnd) 
     ride.Game().PlayerContinuesWithTicket(true);
     EXPECT_EQ(game::DataController::Tickets(), tickets - 5);
     EXPECT_EQ(GameController::Status, GameStatus::GameOver);
-    EXPECT_TRUE(ride.Game().racingUIController->lastSkipRace);
-    EXPECT_TRUE(game::RacingUIController::IsWin);
+    EXPECT_TRUE(ride.Game().racingUIController->IsRaceEndOpen());
+    EXPECT_TRUE(game::RacingUIController::IsWin) << "a skipped race counts as won";
+    EXPECT_FALSE(game::RacingUIController::IsBonusWin) << "without its bonus";
 }
 
 // [Section] Final values

@@ -1,8 +1,8 @@
 // A motorbike alone on an empty road for the vehicle tests: a one-bike catalogue with the stats
 // a test names, a small template of the motorbike (the content's own templates are tested with
-// the content), a level of a chosen length, the recording stand-ins of the camera, sound and
-// HUD, and frames stepped at the fixed 1/60 s with the input state set directly. No run
-// controller: the run status is set by the test.
+// the content), a level of a chosen length, the camera, sound and HUD listening to the
+// motorbike's events, and frames stepped at the fixed 1/60 s with the input state set directly. No
+// run controller: the run status is set by the test.
 #pragma once
 
 #include <string>

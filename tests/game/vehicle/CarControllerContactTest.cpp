@@ -29,26 +29,30 @@ using testsupport::TestBike;
 
 constexpr float Dt = BikeFixture::Step;
 
-// What the telemetry saw during one test.
+// What the telemetry and the motorbike's own events told during one test.
 struct Seen {
-    Seen() {
-        tokens[0] = RideTelemetry::hit.Add([this](CollisionType side) { hits.push_back(side); });
-        tokens[1] =
-            RideTelemetry::crash.Add([this](CollisionType side) { crashes.push_back(side); });
-        tokens[2] = RideTelemetry::realign.Add([this] { ++realigns; });
-    }
-    ~Seen() {
-        RideTelemetry::hit.Remove(tokens[0]);
-        RideTelemetry::crash.Remove(tokens[1]);
-        RideTelemetry::realign.Remove(tokens[2]);
-    }
-    Seen(const Seen&) = delete;
-    Seen& operator=(const Seen&) = delete;
-
     std::vector<CollisionType> hits;
     std::vector<CollisionType> crashes;
     int realigns = 0;
-    engine::EventToken tokens[3];
+    std::vector<CarController::Hit> bikeHits;
+    std::vector<CarController::Crash> bikeCrashes;
+    int bikeRealigns = 0;
+    int steadies = 0;
+    int stops = 0;
+
+    engine::ScopedSubscription<CollisionType> hit{
+        RideTelemetry::hit, [this](CollisionType side) { hits.push_back(side); }};
+    engine::ScopedSubscription<CollisionType> crash{
+        RideTelemetry::crash, [this](CollisionType side) { crashes.push_back(side); }};
+    engine::ScopedSubscription<> realign{RideTelemetry::realign, [this] { ++realigns; }};
+    engine::ScopedSubscription<const CarController::Hit&> bikeHit{
+        CarController::hit, [this](const CarController::Hit& each) { bikeHits.push_back(each); }};
+    engine::ScopedSubscription<const CarController::Crash&> bikeCrash{
+        CarController::crashed,
+        [this](const CarController::Crash& each) { bikeCrashes.push_back(each); }};
+    engine::ScopedSubscription<> bikeRealign{CarController::realigned, [this] { ++bikeRealigns; }};
+    engine::ScopedSubscription<> steady{CarController::steadied, [this] { ++steadies; }};
+    engine::ScopedSubscription<> stop{CarController::stopped, [this] { ++stops; }};
 };
 
 // [Section] Crash threshold
@@ -107,12 +111,12 @@ TEST(CarControllerCrashThreshold, HeavyContactCrashesWithShakeGlassAndTheVehicle
     EXPECT_EQ(seen.crashes, std::vector<CollisionType>{CollisionType::Front});
     EXPECT_TRUE(seen.hits.empty());
     EXPECT_FLOAT_EQ(ride.bike->CurrentSpeed, 140.0f);
-    EXPECT_EQ(ride.camera->shakeCount, 1);
-    EXPECT_FLOAT_EQ(ride.camera->lastShakeSpeed, 160.0f);
-    EXPECT_EQ(ride.hud->brokenGlassCount, 1);
-    EXPECT_TRUE(ride.hud->lastBrokenGlassLeft);  // the vehicle is to the left of the motorbike
-    EXPECT_EQ(ride.sound->PlayCount(game::AudioType::CRASH), 1);
-    EXPECT_EQ(ride.sound->engineFadeOutCount, 1);
+    // What the HUD, camera and sound react to: the speed before the crash, the glass side.
+    ASSERT_EQ(seen.bikeCrashes.size(), 1u);
+    EXPECT_EQ(seen.bikeCrashes[0].side, CollisionType::Front);
+    EXPECT_FLOAT_EQ(seen.bikeCrashes[0].speedKmh, 160.0f);
+    EXPECT_TRUE(seen.bikeCrashes[0].glassOnLeft);  // the vehicle is to the left of the motorbike
+    EXPECT_TRUE(seen.bikeHits.empty());
 }
 
 // [Section] Light contacts by side
@@ -130,8 +134,9 @@ TEST(CarControllerLightContact, FrontBouncesBackOffTheVehicleAhead) {
     // min(v, u − 0.5 (v − u)) = 90 − 5.
     EXPECT_FLOAT_EQ(ride.bike->CurrentSpeed, 85.0f);
     EXPECT_EQ(seen.hits, std::vector<CollisionType>{CollisionType::Front});
-    EXPECT_EQ(ride.sound->PlayCount(vehicle.hornType), 1);
-    EXPECT_EQ(ride.sound->PlayCount(game::AudioType::HIT), 1);
+    ASSERT_EQ(seen.bikeHits.size(), 1u);
+    EXPECT_EQ(seen.bikeHits[0].horn, vehicle.hornType);
+    EXPECT_FLOAT_EQ(seen.bikeHits[0].speedKmh, 85.0f) << "the speed after the bounce";
 
     ride.bike->AIColliderExit();
     EXPECT_EQ(ride.bike->carStatus, CarStatus::Normal);
@@ -152,10 +157,11 @@ TEST(CarControllerLightContact, CareerSportCarShrugsOffARearContact) {
     BikeFixture ride(TestBike(), game::GameType::Racing);
     ride.bike->CurrentSpeed = 100.0f;
     game::AIController& sport = ride.Vehicle(1.45f, -2.5f, 120.0f, AIType::Sport);
+    Seen seen;
     ride.bike->AIColliderEnter(CollisionType::Back, sport);
     EXPECT_FALSE(sport.IsCrashed());
     EXPECT_FLOAT_EQ(sport.speed, 120.0f);
-    EXPECT_EQ(ride.camera->shakeCount, 1);
+    EXPECT_EQ(seen.bikeHits.size(), 1u) << "the contact is still felt";
 }
 
 TEST(CarControllerLightContact, SideContactsShakeAndLetTheMotorbikeSteerOnlyAway) {
@@ -278,9 +284,13 @@ TEST(CarControllerRoadSide, BelowFiftyCostsFifteenButNotBelowIdleAndAboveItCrash
         EXPECT_NEAR(ride.bike->CurrentSpeed, c.expectedKmh, 1e-3f) << c.startKmh;
         if (c.crash) {
             EXPECT_EQ(seen.crashes, std::vector<CollisionType>{CollisionType::None});
-            EXPECT_FALSE(ride.hud->lastBrokenGlassLeft);
+            ASSERT_EQ(seen.bikeCrashes.size(), 1u);
+            EXPECT_FALSE(seen.bikeCrashes[0].glassOnLeft) << "the right edge";
+            EXPECT_FLOAT_EQ(seen.bikeCrashes[0].speedKmh, c.startKmh - 5.0f * Dt);
         } else {
             EXPECT_EQ(seen.hits, std::vector<CollisionType>{CollisionType::Right});
+            ASSERT_EQ(seen.bikeHits.size(), 1u);
+            EXPECT_EQ(seen.bikeHits[0].horn, std::nullopt) << "the road side has no horn";
         }
     }
 }
@@ -342,8 +352,7 @@ TEST(CarControllerRecovery, RealignmentKeepsZAndBlinksInvulnerableForOneSecond) 
     EXPECT_FLOAT_EQ(ride.bike->CurrentSpeed, ride.bike->BaseSpeed());
     EXPECT_EQ(ride.bike->CurrentGear, 1);
     EXPECT_EQ(seen.realigns, 1);
-    EXPECT_EQ(ride.camera->resetCount, 1);
-    EXPECT_EQ(ride.sound->engineStartCount, 1);  // the run controller starts it at preparation
+    EXPECT_EQ(seen.bikeRealigns, 1);
 
     const std::vector<engine::MeshRenderer*>& renderers = ride.bike->Renderers();
     ASSERT_FALSE(renderers.empty());
@@ -401,6 +410,7 @@ TEST(CarControllerRecovery, ResetPutsEverythingBackForANewRun) {
     ride.Place(-4.0f, 250.0f);
     InputController::isGasPressed = true;
     InputController::steeringAngle = 0.5f;
+    Seen seen;
     ride.bike->ResetCar();
     EXPECT_EQ(ride.bike->carStatus, CarStatus::Normal);
     EXPECT_TRUE(ride.bike->HasExtraLife);
@@ -413,18 +423,19 @@ TEST(CarControllerRecovery, ResetPutsEverythingBackForANewRun) {
     EXPECT_FALSE(InputController::isGasPressed);
     EXPECT_FLOAT_EQ(InputController::steeringAngle, 0.0f);
     EXPECT_EQ(ride.bike->CurrentLaneIndex, 2);
-    EXPECT_EQ(ride.camera->resetCount, 1);
+    EXPECT_EQ(seen.steadies, 1);
 }
 
 TEST(CarControllerRecovery, StopCarHaltsTheMotorbikeAndItsSidewaysMovement) {
     BikeFixture ride;
+    Seen seen;
     ride.bike->CurrentSpeed = 120.0f;
     ride.bike->StopCar();
     InputController::steeringAngle = 1.0f;
     ride.Seconds(0.5f);
     EXPECT_FLOAT_EQ(ride.bike->CurrentSpeed, 0.0f);
     EXPECT_FLOAT_EQ(ride.Position().x, 1.45f);
-    EXPECT_EQ(ride.sound->engineFadeOutCount, 1);
+    EXPECT_EQ(seen.stops, 1);
 }
 
 TEST(CarControllerFootprint, LeaningBodyShiftsTheFootprintSideways) {
