@@ -38,8 +38,6 @@ public:
 protected:
     void OnEnable() override;
     void Start() override;
-
-private:
 };
 
 }  // namespace game

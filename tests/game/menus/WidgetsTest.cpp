@@ -307,6 +307,22 @@ TEST_F(Stepper, AtItsMaximumThePlusButtonIsOffUntilADecrease) {
     EXPECT_EQ(heard.back(), 9.0f);
 }
 
+TEST_F(Stepper, ButtonsKeptAfterTheStepperGoesNoLongerReachIt) {
+    game::Numerator& stepper =
+        content::ui::BuildNumerator(*canvas, "Sensitivity", {0.5f, 0.5f}, {0, 0});
+    stepper.value = 5.0f;
+    engine::Button& plus = *stepper.buttonPlus;
+    Step();
+    Tap(plus.gameObject());
+    EXPECT_EQ(stepper.value, 6.0f);
+    EXPECT_EQ(plus.onClick.Count(), 1u);
+
+    engine::Destroy(stepper);
+    Step();
+    EXPECT_EQ(plus.onClick.Count(), 0u) << "the click no longer calls the freed stepper";
+    Tap(plus.gameObject());
+}
+
 TEST_F(Stepper, StepsStopAtTheEndsAndReadAsPlainNumbers) {
     game::Numerator& stepper = content::ui::BuildNumerator(*canvas, "Volume", {0.5f, 0.5f}, {0, 0});
     stepper.minValue = 0.0f;
