@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
@@ -59,11 +60,10 @@ glm::vec3 ReadPoint(const nlohmann::json& object, std::string_view key, const st
 
 game::MapType ReadBaseMap(const JsonObject& road) {
     const std::string name = road.String("map");
-    for (game::MapType map : {game::MapType::Village, game::MapType::Desert, game::MapType::City,
-                              game::MapType::Winter}) {
-        if (name == game::ToString(map)) {
-            return map;
-        }
+    // Only base maps have roads of their own; the second versions ride theirs.
+    const std::optional<game::MapType> map = game::Parse<game::MapType>(name);
+    if (map && game::BaseMap(*map) == *map) {
+        return *map;
     }
     throw FieldError(road.FieldPath("map"),
                      fmt::format("\"{}\" is not a base map (Village, Desert, City, Winter)", name));

@@ -228,8 +228,7 @@ void RegisterEffectPrefabs() {
 }
 
 bool HasLightning(game::MapType map, game::TimeOfDay timeOfDay) {
-    return timeOfDay == game::TimeOfDay::Night &&
-           (map == game::MapType::Winter || map == game::MapType::Winter2);
+    return timeOfDay == game::TimeOfDay::Night && game::BaseMap(map) == game::MapType::Winter;
 }
 
 engine::GameObject& BuildRaceCamera(engine::Scene& scene, game::MapType map,

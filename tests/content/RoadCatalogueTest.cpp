@@ -47,6 +47,8 @@ TEST(RoadCatalogueErrors, NameTheFileAndTheField) {
     const Case cases[] = {
         {R"({"roads": [{"map": "Moon", "tiles": [{"name": "a", "length": 400, "repeat": 0, "nextTileTypes": [0]}]}]})",
          "roads[0].map: \"Moon\" is not a base map"},
+        {R"({"roads": [{"map": "Winter2", "tiles": [{"name": "a", "length": 400, "repeat": 0, "nextTileTypes": [0]}]}]})",
+         "roads[0].map: \"Winter2\" is not a base map"},
         {R"({"roads": [{"map": "City", "tiles": [{"name": "a", "length": 400, "repeat": 0, "nextTileTypes": []}]}]})",
          "roads[0].tiles[0].nextTileTypes: must hold at least one tile type"},
         {R"({"roads": [{"map": "City", "tiles": [{"name": "a", "length": 400, "repeat": 0, "nextTileTypes": [3]}]}]})",

@@ -15,6 +15,7 @@
 #include "content/catalogue/RoadCatalogue.h"
 #include "content/models/RoadModels.h"
 #include "content/models/SceneryModels.h"
+#include "content/prefabs/EffectPrefabs.h"
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
 #include "content/scenes/Lighting.h"
@@ -172,7 +173,7 @@ TEST(RaceWorld, EveryMapAndTimeLaysRealMeshesAtTheCatalogueLengths) {
     }
 }
 
-// A second version of a map is its base map's world: the same road, scenery and trains.
+// A second version of a map is its base map's world: the same road, scenery, trains and weather.
 TEST(RaceWorld, SecondVersionsBuildTheModelsOfTheirBaseMap) {
     auto roads = content::RoadCatalogue::Load();
     ASSERT_TRUE(roads) << roads.Error();
@@ -198,6 +199,10 @@ TEST(RaceWorld, SecondVersionsBuildTheModelsOfTheirBaseMap) {
         }
         const content::LightingPreset night = content::LightingFor(map, TimeOfDay::Night);
         EXPECT_EQ(night.ambientColor, content::LightingFor(base, TimeOfDay::Night).ambientColor);
+        for (const auto& time : game::EnumTable<TimeOfDay>::Entries) {
+            EXPECT_EQ(content::HasLightning(map, time.value),
+                      content::HasLightning(base, time.value));
+        }
     }
 }
 
