@@ -215,6 +215,26 @@ bool HasAngleBrackets(std::string_view text) {
     return text.find_first_of("<>") != std::string_view::npos;
 }
 
+// The coins and the tickets are purses: cached after one read; absent, or negative after
+// damage, they start again from the start amount (written back); a write never goes below 0 and
+// raises the purse's event.
+int ReadPurse(int& field, std::string_view key, int startAmount) {
+    if (field == UnreadSentinel) {
+        const int stored = Store().GetInt(key, UnreadSentinel);
+        field = stored < 0 ? startAmount : stored;
+        if (stored < 0) {
+            WriteInt(key, field);
+        }
+    }
+    return field;
+}
+
+void WritePurse(int& field, std::string_view key, int value, engine::Event<>& changed) {
+    field = std::max(0, value);
+    WriteInt(key, field);
+    changed.Raise();
+}
+
 // A gain that would pass the largest int32 stops there instead of wrapping to a debt.
 int SaturatingAdd(int total, int amount) {
     const std::int64_t sum = std::int64_t{total} + amount;
@@ -232,21 +252,11 @@ std::string FreeCoinsProgressKeyForToday() {
 // [Currencies and progression]
 
 int DataController::Coins() {
-    if (_coins == UnreadSentinel) {
-        const int stored = Store().GetInt(CoinsKey, UnreadSentinel);
-        // Absent, or negative after damage: start again from the start purse.
-        _coins = stored < 0 ? StartCoins : stored;
-        if (stored < 0) {
-            WriteInt(CoinsKey, _coins);
-        }
-    }
-    return _coins;
+    return ReadPurse(_coins, CoinsKey, StartCoins);
 }
 
 void DataController::SetCoins(int value) {
-    _coins = std::max(0, value);
-    WriteInt(CoinsKey, _coins);
-    coinsChanged.Raise();
+    WritePurse(_coins, CoinsKey, value, coinsChanged);
 }
 
 void DataController::AddCoins(int amount) {
@@ -254,20 +264,11 @@ void DataController::AddCoins(int amount) {
 }
 
 int DataController::Tickets() {
-    if (_tickets == UnreadSentinel) {
-        const int stored = Store().GetInt(TicketsKey, UnreadSentinel);
-        _tickets = stored < 0 ? StartTickets : stored;
-        if (stored < 0) {
-            WriteInt(TicketsKey, _tickets);
-        }
-    }
-    return _tickets;
+    return ReadPurse(_tickets, TicketsKey, StartTickets);
 }
 
 void DataController::SetTickets(int value) {
-    _tickets = std::max(0, value);
-    WriteInt(TicketsKey, _tickets);
-    ticketsChanged.Raise();
+    WritePurse(_tickets, TicketsKey, value, ticketsChanged);
 }
 
 void DataController::AddTickets(int amount) {

@@ -224,6 +224,31 @@ TEST(DataControllerEvents, ResetDropsEveryHandler) {
     EXPECT_EQ(raised, 0);
 }
 
+// [Purses]
+
+TEST(DataControllerPurses, DamagedPurseStartsAgainAndSpendingStopsAtZero) {
+    struct Case {
+        std::string key;
+        int startAmount;
+        std::function<int()> read;
+        std::function<void(int)> add;
+    };
+    const Case cases[] = {
+        {"coins", 28000, [] { return DC::Coins(); }, [](int amount) { DC::AddCoins(amount); }},
+        {"ticketCount", 1, [] { return DC::Tickets(); },
+         [](int amount) { DC::AddTickets(amount); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Store().SetInt(c.key, -40);
+        EXPECT_EQ(c.read(), c.startAmount);
+        EXPECT_EQ(Store().GetInt(c.key, -1), c.startAmount) << "the repair is saved";
+        c.add(-(c.startAmount + 5));
+        EXPECT_EQ(c.read(), 0);
+        EXPECT_EQ(Store().GetInt(c.key, -1), 0);
+    }
+}
+
 // [Cache]
 
 struct CachedCase {
