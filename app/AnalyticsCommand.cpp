@@ -17,13 +17,12 @@ int AnalyticsTail(const GlobalOptions& options, int lineCount) {
     if (sink.is_relative()) {
         sink = ResolveDataDir(options) / sink;
     }
-    std::vector<std::string> lines;
-    std::string error;
-    if (!engine::AnalyticsService::Tail(sink, static_cast<std::size_t>(lineCount), lines, error)) {
-        std::cerr << "lanesplit: analytics: " << error << " (nothing recorded yet?)\n";
+    const auto lines = engine::AnalyticsService::Tail(sink, static_cast<std::size_t>(lineCount));
+    if (!lines) {
+        std::cerr << "lanesplit: analytics: " << lines.Error() << " (nothing recorded yet?)\n";
         return 1;
     }
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines.Value()) {
         std::cout << line << "\n";
     }
     return 0;

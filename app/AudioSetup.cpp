@@ -33,11 +33,10 @@ engine::Result<std::unique_ptr<AudioSession>> AudioSession::Open(AudioBackend ba
     std::unique_ptr<AudioSession> session(new AudioSession());
     session->_device = std::make_unique<Device>();
     if (backend == AudioBackend::OpenAl) {
-        std::string error;
-        std::unique_ptr<backend::OpenAlAudio> openAl = backend::OpenAlAudio::Open(error);
-        if (openAl == nullptr)
-            return engine::Fail(error);
-        session->_device->device = std::move(openAl);
+        auto openAl = backend::OpenAlAudio::Open();
+        if (!openAl)
+            return engine::Fail(openAl.Error());
+        session->_device->device = std::move(openAl).Value();
         session->_realTime = true;
     } else if (backend == AudioBackend::Null) {
         session->_device->device = std::make_unique<backend::NullAudio>();

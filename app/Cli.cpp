@@ -37,23 +37,22 @@ int UsageError(const std::string& message) {
 // Reads the settings file and the --set overrides; false after reporting a usage error.
 bool LoadSettings(const GlobalOptions& options, int& exitCode) {
     auto& settings = engine::Settings::Current();
-    std::string error;
     if (auto path = ResolveConfigPath(options)) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(*path, ec)) {
             exitCode = UsageError("--config: no such file: " + path->string());
             return false;
         }
-        if (!settings.LoadFile(*path, error)) {
-            exitCode = UsageError("--config: " + error);
+        if (const auto loaded = settings.LoadFile(*path); !loaded) {
+            exitCode = UsageError("--config: " + loaded.Error());
             return false;
         }
     } else {
         engine::Log::Debug("settings: no config/lanesplit.toml found; using built-in defaults");
     }
     for (const auto& assignment : options.settings) {
-        if (!settings.Override(assignment, error)) {
-            exitCode = UsageError("--set: " + error);
+        if (const auto set = settings.Override(assignment); !set) {
+            exitCode = UsageError("--set: " + set.Error());
             return false;
         }
     }

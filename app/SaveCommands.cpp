@@ -99,9 +99,9 @@ int SaveImport(const GlobalOptions& options, const std::string& file) {
         return Fail("save import: the save could not be opened");
     }
     KeepLaterClockMark(database->Obscured(), document);
-    std::string error;
-    if (!database->Obscured().Import(document, error)) {
-        return Fail("save import: " + file + ": " + error + "; the save was not changed");
+    if (const auto imported = database->Obscured().Import(document); !imported) {
+        return Fail("save import: " + file + ": " + imported.Error() +
+                    "; the save was not changed");
     }
     return 0;
 }

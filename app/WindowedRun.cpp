@@ -65,8 +65,8 @@ public:
         : _window(window), _input(input), _options(options) {}
 
     engine::Result<void> Begin() override {
-        if (std::string error; !_renderer.Initialize(error)) {
-            return engine::Fail("renderer: " + error);
+        if (const auto initialized = _renderer.Initialize(); !initialized) {
+            return engine::Fail("renderer: " + initialized.Error());
         }
         _renderer.SetQuality(game::DataController::QualityLevel());
         _frameMs.reserve(KeptFrames);
@@ -237,9 +237,11 @@ WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tr
         }
     }
     backend::SdlWindow window;
-    if (!window.Open(backend::WindowConfig::FromSettings(engine::Settings::Current()),
-                     outcome.error)) {
+    if (const auto opened =
+            window.Open(backend::WindowConfig::FromSettings(engine::Settings::Current()));
+        !opened) {
         outcome.noDisplay = true;
+        outcome.error = opened.Error();
         return outcome;
     }
     backend::SdlInput input;

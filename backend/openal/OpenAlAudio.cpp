@@ -28,17 +28,15 @@ struct OpenAlAudio::Handles {
 
 OpenAlAudio::OpenAlAudio() : _al(std::make_unique<Handles>()) {}
 
-std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(std::string& error) {
+engine::Result<std::unique_ptr<OpenAlAudio>> OpenAlAudio::Open() {
     std::unique_ptr<OpenAlAudio> audio(new OpenAlAudio());
     audio->_al->device = alcOpenDevice(nullptr);
     if (audio->_al->device == nullptr) {
-        error = "audio: OpenAL could not open the default output device";
-        return nullptr;
+        return engine::Fail("audio: OpenAL could not open the default output device");
     }
     audio->_al->context = alcCreateContext(audio->_al->device, nullptr);
     if (audio->_al->context == nullptr || alcMakeContextCurrent(audio->_al->context) == ALC_FALSE) {
-        error = "audio: OpenAL could not create its context";
-        return nullptr;
+        return engine::Fail("audio: OpenAL could not create its context");
     }
     const ALCchar* name = alcGetString(audio->_al->device, ALC_DEVICE_SPECIFIER);
     engine::Log::Info("audio: OpenAL output '{}'", name != nullptr ? name : "?");

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Result.h"
 
 namespace backend {
 
 class OpenAlAudio final : public engine::AudioDevice {
 public:
-    // The default output device, or nullptr with `error` naming why.
-    static std::unique_ptr<OpenAlAudio> Open(std::string& error);
+    // The default output device, or why there is none.
+    static engine::Result<std::unique_ptr<OpenAlAudio>> Open();
     ~OpenAlAudio() override;
 
     engine::AudioVoice CreateVoice(std::string_view sourceName) override;

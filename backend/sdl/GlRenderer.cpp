@@ -444,22 +444,21 @@ GlRenderer::~GlRenderer() {
     Shutdown();
 }
 
-bool GlRenderer::Initialize(std::string& error) {
+engine::Result<void> GlRenderer::Initialize() {
     State& s = *_state;
     if (s.ready) {
-        return true;
+        return {};
     }
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (version == nullptr) {
-        error = "render: no current OpenGL context";
-        return false;
+        return engine::Fail("render: no current OpenGL context");
     }
     s.gles = std::string_view(version).find("OpenGL ES") != std::string_view::npos;
     const int glVersion = epoxy_gl_version();
     if ((s.gles && glVersion < 30) || (!s.gles && glVersion < 33)) {
-        error = fmt::format("render: OpenGL {} found (\"{}\"); 3.3 core or ES 3.0 is needed",
-                            glVersion / 10.0, version);
-        return false;
+        return engine::Fail(
+            fmt::format("render: OpenGL {} found (\"{}\"); 3.3 core or ES 3.0 is needed",
+                        glVersion / 10.0, version));
     }
     struct ProgramSource {
         GLuint* program;
@@ -476,13 +475,12 @@ bool GlRenderer::Initialize(std::string& error) {
         {&s.interfaceProgram, "interface", gl::InterfaceVertex, gl::InterfaceFragment},
     }};
     for (const ProgramSource& source : sources) {
-        *source.program =
-            gl::BuildProgram(s.gles, source.name, source.vertex, source.fragment, error);
-        if (*source.program == 0) {
-            error = "render: " + error;
+        const auto program = gl::BuildProgram(s.gles, source.name, source.vertex, source.fragment);
+        if (!program) {
             s.Release();
-            return false;
+            return engine::Fail("render: " + program.Error());
         }
+        *source.program = program.Value();
     }
     const GLuint m = s.meshProgram;
     s.mesh = {glGetUniformLocation(m, "uViewProjection"),
@@ -604,15 +602,14 @@ bool GlRenderer::Initialize(std::string& error) {
     s.foundLights.reserve(256);
     const GLenum glError = glGetError();
     if (glError != GL_NO_ERROR) {
-        error = fmt::format("render: OpenGL error 0x{:x} while setting up", glError);
         s.Release();
-        return false;
+        return engine::Fail(fmt::format("render: OpenGL error 0x{:x} while setting up", glError));
     }
     engine::Log::Info("render: {} ({}), GLSL {}", version,
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                       s.gles ? "ES 3.00" : "330 core");
     s.ready = true;
-    return true;
+    return {};
 }
 
 void GlRenderer::Shutdown() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/render/RenderStats.h"
 
 namespace engine {
@@ -26,8 +27,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Builds shaders and buffers in the GL context current on this thread.
-    // False with a readable `error` when the context cannot run them.
-    bool Initialize(std::string& error);
+    // Fails with a readable message when the context cannot run them.
+    engine::Result<void> Initialize();
     // Frees GPU objects; the context must still be current. Also run by the
     // destructor if it was not called.
     void Shutdown();

@@ -37,19 +37,17 @@ std::string_view VersionPreamble(bool gles) {
                 : "#version 330 core\nprecision highp float;\n";
 }
 
-GLuint BuildProgram(bool gles, std::string_view name, std::string_view vertexSource,
-                    std::string_view fragmentSource, std::string& error) {
+engine::Result<GLuint> BuildProgram(bool gles, std::string_view name, std::string_view vertexSource,
+                                    std::string_view fragmentSource) {
     std::string log;
     const GLuint vertex = Compile(GL_VERTEX_SHADER, gles, vertexSource, log);
     if (vertex == 0) {
-        error = std::string(name) + " vertex shader: " + log;
-        return 0;
+        return engine::Fail(std::string(name) + " vertex shader: " + log);
     }
     const GLuint fragment = Compile(GL_FRAGMENT_SHADER, gles, fragmentSource, log);
     if (fragment == 0) {
         glDeleteShader(vertex);
-        error = std::string(name) + " fragment shader: " + log;
-        return 0;
+        return engine::Fail(std::string(name) + " fragment shader: " + log);
     }
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
@@ -65,8 +63,7 @@ GLuint BuildProgram(bool gles, std::string_view name, std::string_view vertexSou
         log.assign(static_cast<std::size_t>(std::max(length, 1)), '\0');
         glGetProgramInfoLog(program, length, nullptr, log.data());
         glDeleteProgram(program);
-        error = std::string(name) + " link: " + log;
-        return 0;
+        return engine::Fail(std::string(name) + " link: " + log);
     }
     return program;
 }

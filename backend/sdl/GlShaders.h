@@ -7,14 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace backend::gl {
 
 // "#version 330 core" or "#version 300 es", with the float precision both accept.
 [[nodiscard]] std::string_view VersionPreamble(bool gles);
 
-// Compiles and links a program; 0 with the compiler's log in `error` on failure.
-GLuint BuildProgram(bool gles, std::string_view name, std::string_view vertexSource,
-                    std::string_view fragmentSource, std::string& error);
+// Compiles and links a program; a failure carries the compiler's log.
+engine::Result<GLuint> BuildProgram(bool gles, std::string_view name, std::string_view vertexSource,
+                                    std::string_view fragmentSource);
 
 // Lit, vertex-coloured meshes, one instance per renderer (model matrix at
 // attribute locations 4..7).

@@ -37,29 +37,27 @@ std::string_view AskedDriver() {
 
 // A Linux desktop shows windows through X11 or Wayland. With neither named, SDL would fall
 // back to drawing off screen, a ride no one sees, so say there is no display instead.
-bool DisplayNamed(std::string& error) {
+engine::Result<void> DisplayNamed() {
 #if defined(__linux__) && !defined(__ANDROID__)
     if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr &&
         AskedDriver().empty()) {
-        error = "no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
+        return engine::Fail(
+            "no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
 #endif
-    (void)error;
-    return true;
+    return {};
 }
 
 // The off-screen and dummy drivers draw nowhere: only when asked for by name (for example
 // SDL_VIDEODRIVER=offscreen to take screenshots without an X server).
-bool SeenDriver(std::string& error) {
+engine::Result<void> SeenDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver != nullptr ? driver : "";
     if ((name == "offscreen" || name == "dummy") && AskedDriver() != name) {
-        error =
-            "no display could be opened (SDL fell back to its " + std::string(name) + " driver)";
-        return false;
+        return engine::Fail("no display could be opened (SDL fell back to its " +
+                            std::string(name) + " driver)");
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -84,20 +82,19 @@ SdlWindow::~SdlWindow() {
     Close();
 }
 
-bool SdlWindow::Open(const WindowConfig& config, std::string& error) {
-    if (!DisplayNamed(error)) {
-        return false;
+engine::Result<void> SdlWindow::Open(const WindowConfig& config) {
+    if (auto display = DisplayNamed(); !display) {
+        return display;
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
-            error = std::string("no display could be opened: ") + SDL_GetError();
-            return false;
+            return engine::Fail(std::string("no display could be opened: ") + SDL_GetError());
         }
         _ownsVideo = true;
     }
-    if (!SeenDriver(error)) {
+    if (auto driver = SeenDriver(); !driver) {
         Close();
-        return false;
+        return driver;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -112,15 +109,15 @@ bool SdlWindow::Open(const WindowConfig& config, std::string& error) {
     _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config.width, config.height, flags);
     if (_window == nullptr) {
-        error = std::string("the window could not be created: ") + SDL_GetError();
+        const std::string error = std::string("the window could not be created: ") + SDL_GetError();
         Close();
-        return false;
+        return engine::Fail(error);
     }
     _context = SDL_GL_CreateContext(_window);
     if (_context == nullptr) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        const std::string error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         Close();
-        return false;
+        return engine::Fail(error);
     }
     SDL_GL_MakeCurrent(_window, _context);
     _fullscreen = config.fullscreen;
@@ -142,7 +139,7 @@ bool SdlWindow::Open(const WindowConfig& config, std::string& error) {
                       reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                       _vsyncActive ? "on" : "off", config.fpsLimit);
-    return true;
+    return {};
 }
 
 void SdlWindow::Close() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 class Settings;
 }
@@ -35,9 +37,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Creates the window and makes its GL context current; false with one line in `error`
-    // when there is no display or no GL 3.3 core.
-    bool Open(const WindowConfig& config, std::string& error);
+    // Creates the window and makes its GL context current; fails with one line when there
+    // is no display or no GL 3.3 core.
+    engine::Result<void> Open(const WindowConfig& config);
     void Close();
 
     // Handles every waiting event: the window's own (close, resize, F11, Alt+Enter, focus)

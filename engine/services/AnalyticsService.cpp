@@ -81,12 +81,11 @@ void AnalyticsService::Append(const std::string& line) {
     ++_linesWritten;
 }
 
-bool AnalyticsService::Tail(const std::filesystem::path& path, std::size_t count,
-                            std::vector<std::string>& lines, std::string& error) {
+Result<std::vector<std::string>> AnalyticsService::Tail(const std::filesystem::path& path,
+                                                        std::size_t count) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read " + path.string();
-        return false;
+        return Fail("cannot read " + path.string());
     }
     std::deque<std::string> last;
     std::string line;
@@ -97,8 +96,10 @@ bool AnalyticsService::Tail(const std::filesystem::path& path, std::size_t count
         if (last.size() > count)
             last.pop_front();
     }
-    lines.assign(last.begin(), last.end());
-    return true;
+    if (in.bad()) {
+        return Fail("cannot read " + path.string() + " to its end");
+    }
+    return std::vector<std::string>(last.begin(), last.end());
 }
 
 LANESPLIT_REGISTER_RESET(AnalyticsService, &AnalyticsService::ResetState);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class AnalyticsService {
@@ -32,9 +34,9 @@ public:
     [[nodiscard]] const std::filesystem::path& Path() const { return _path; }
     [[nodiscard]] std::int64_t LinesWritten() const { return _linesWritten; }
 
-    // The last `count` lines of a sink file; false with `error` when it cannot be read.
-    static bool Tail(const std::filesystem::path& path, std::size_t count,
-                     std::vector<std::string>& lines, std::string& error);
+    // The last `count` lines of a sink file; fails when it cannot be read.
+    static Result<std::vector<std::string>> Tail(const std::filesystem::path& path,
+                                                 std::size_t count);
 
 private:
     void Append(const std::string& line);

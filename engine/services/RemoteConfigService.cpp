@@ -40,15 +40,20 @@ void Answer(RemoteConfigService::Completion done, std::string error) {
     MainThreadDispatcher::Post([done = std::move(done), error = std::move(error)] { done(error); });
 }
 
-// Parses the source's JSON object; false with `error` naming the source and what is wrong.
-bool ParseSource(const std::string& text, const std::string& sourceName,
-                 std::map<std::string, RemoteValue>& values, std::vector<std::string>& skipped,
-                 std::string& error) {
+// A source's values, and the keys of values of no type the game reads.
+struct FetchedSource {
+    std::map<std::string, RemoteValue> values;
+    std::vector<std::string> skipped;
+};
+
+// Parses the source's JSON object; a failure names the source and what is wrong.
+Result<FetchedSource> ParseSource(const std::string& text, const std::string& sourceName) {
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
-        error = sourceName + ": not a JSON object of remote settings";
-        return false;
+        return Fail(sourceName + ": not a JSON object of remote settings");
     }
+    FetchedSource fetched;
+    auto& values = fetched.values;
     for (const auto& [key, value] : document.items()) {
         if (value.is_boolean()) {
             values[key] = value.get<bool>();
@@ -59,20 +64,18 @@ bool ParseSource(const std::string& text, const std::string& sourceName,
         } else if (value.is_string()) {
             values[key] = value.get<std::string>();
         } else {
-            skipped.push_back(key);
+            fetched.skipped.push_back(key);
         }
     }
-    return true;
+    return fetched;
 }
 
-bool ReadSource(const std::filesystem::path& path, std::map<std::string, RemoteValue>& values,
-                std::vector<std::string>& skipped, std::string& error) {
+Result<FetchedSource> ReadSource(const std::filesystem::path& path) {
     const auto text = ReadTextFile(path);
     if (!text) {
-        error = text.Error();
-        return false;
+        return Fail(text.Error());
     }
-    return ParseSource(text.Value(), path.string(), values, skipped, error);
+    return ParseSource(text.Value(), path.string());
 }
 
 void WarnSkipped(const std::string& sourceName, const std::vector<std::string>& skipped) {
@@ -195,8 +198,11 @@ void RemoteConfigService::FetchAndActivate(Completion done) {
             error = "refusing plain http source " + source + "; use https";
         } else if (source.starts_with("https://")) {
             error = "https sources need the network client, which this build lacks: " + source;
+        } else if (auto read = ReadSource(state->sourcePath); !read) {
+            error = read.Error();
         } else {
-            ReadSource(state->sourcePath, fetched, skipped, error);
+            fetched = std::move(read.Value().values);
+            skipped = std::move(read.Value().skipped);
         }
         if (error.empty()) {
             std::lock_guard lock(state->mutex);
@@ -233,16 +239,20 @@ void RemoteConfigService::FetchOverHttps(Completion done) {
     httpsFetcher(
         url, timeoutMs,
         [state = _state, done = std::move(done), url](std::string body, std::string error) {
-            std::map<std::string, RemoteValue> fetched;
-            std::vector<std::string> skipped;
-            if (error.empty() && ParseSource(body, url, fetched, skipped, error)) {
-                std::lock_guard lock(state->mutex);
-                state->active = state->defaults;
-                for (auto& [key, value] : fetched)
-                    state->active[key] = std::move(value);
-                state->lastFetch = std::chrono::steady_clock::now();
+            if (error.empty()) {
+                if (auto parsed = ParseSource(body, url); parsed) {
+                    {
+                        std::lock_guard lock(state->mutex);
+                        state->active = state->defaults;
+                        for (auto& [key, value] : parsed.Value().values)
+                            state->active[key] = std::move(value);
+                        state->lastFetch = std::chrono::steady_clock::now();
+                    }
+                    WarnSkipped(url, parsed.Value().skipped);
+                } else {
+                    error = parsed.Error();
+                }
             }
-            WarnSkipped(url, skipped);
             done(error);
         });
 }

@@ -56,27 +56,26 @@ std::vector<std::string> SplitKey(std::string_view key) {
     }
 }
 
-bool Parse(std::string_view text, std::string_view sourceName, toml::table& out,
-           std::string& error) {
+Result<toml::table> Parse(std::string_view text, std::string_view sourceName) {
     try {
-        out = toml::parse(text, sourceName);
-        return true;
+        return toml::parse(text, sourceName);
     } catch (const toml::parse_error& e) {
         const auto& begin = e.source().begin;
-        error = fmt::format("{}:{}:{}: {}", sourceName, begin.line, begin.column, e.description());
-        return false;
+        return Fail(
+            fmt::format("{}:{}:{}: {}", sourceName, begin.line, begin.column, e.description()));
     }
 }
 
 // The value part of an override as a TOML node, or the text itself as a string.
 toml::table ParseOverrideValue(std::string_view text) {
-    toml::table parsed;
-    std::string ignored;
-    const bool isValue = Parse("v = " + std::string(text), "--set", parsed, ignored) &&
-                         parsed.size() == 1 && parsed.contains("v") && !parsed["v"].is_date() &&
-                         !parsed["v"].is_time() && !parsed["v"].is_date_time();
-    if (isValue) {
-        return parsed;
+    auto parsed = Parse("v = " + std::string(text), "--set");
+    if (parsed) {
+        toml::table& table = parsed.Value();
+        const bool isValue = table.size() == 1 && table.contains("v") && !table["v"].is_date() &&
+                             !table["v"].is_time() && !table["v"].is_date_time();
+        if (isValue) {
+            return std::move(table);
+        }
     }
     toml::table asText;
     asText.insert_or_assign("v", std::string(text));
@@ -120,42 +119,39 @@ Settings& Settings::Current() {
     return current;
 }
 
-bool Settings::LoadFile(const std::filesystem::path& path, std::string& error) {
+Result<void> Settings::LoadFile(const std::filesystem::path& path) {
     const auto text = ReadTextFile(path);
     if (!text) {
-        error = text.Error();
-        return false;
+        return Fail(text.Error());
     }
-    return LoadString(text.Value(), error, path.string());
+    return LoadString(text.Value(), path.string());
 }
 
-bool Settings::LoadString(std::string_view text, std::string& error, std::string_view sourceName) {
-    toml::table parsed;
-    if (!Parse(text, sourceName, parsed, error)) {
-        return false;
+Result<void> Settings::LoadString(std::string_view text, std::string_view sourceName) {
+    auto parsed = Parse(text, sourceName);
+    if (!parsed) {
+        return Fail(parsed.Error());
     }
-    _data->root = std::move(parsed);
+    _data->root = std::move(parsed).Value();
     _warnedKeys.clear();
-    return true;
+    return {};
 }
 
-bool Settings::Override(std::string_view assignment, std::string& error) {
+Result<void> Settings::Override(std::string_view assignment) {
     const auto eq = assignment.find('=');
     if (eq == std::string_view::npos) {
-        error = fmt::format("expected key=value, got '{}'", assignment);
-        return false;
+        return Fail(fmt::format("expected key=value, got '{}'", assignment));
     }
     const std::string_view key = Trim(assignment.substr(0, eq));
     if (key.empty()) {
-        error = fmt::format("empty key in '{}'", assignment);
-        return false;
+        return Fail(fmt::format("empty key in '{}'", assignment));
     }
     const std::vector<std::string> parts = SplitKey(key);
     for (const auto& part : parts) {
         if (!IsBareKeyPart(part)) {
-            error = fmt::format("bad key '{}' in '{}': use dotted words of letters, digits, _ or -",
-                                key, assignment);
-            return false;
+            return Fail(
+                fmt::format("bad key '{}' in '{}': use dotted words of letters, digits, _ or -",
+                            key, assignment));
         }
     }
 
@@ -166,9 +162,8 @@ bool Settings::Override(std::string_view assignment, std::string& error) {
         prefix += (i == 0 ? "" : ".") + parts[i];
         const toml::node* next = walk->get(parts[i]);
         if (next != nullptr && !next->is_table()) {
-            error = fmt::format("cannot set '{}': '{}' is {}, not a table", key, prefix,
-                                TypeName(*next));
-            return false;
+            return Fail(fmt::format("cannot set '{}': '{}' is {}, not a table", key, prefix,
+                                    TypeName(*next)));
         }
         walk = next != nullptr ? next->as_table() : nullptr;
     }
@@ -182,7 +177,7 @@ bool Settings::Override(std::string_view assignment, std::string& error) {
     value.get("v")->visit(
         [&](auto&& node) { table->insert_or_assign(parts.back(), std::move(node)); });
     _warnedKeys.clear();
-    return true;
+    return {};
 }
 
 bool Settings::WarnOnce(std::string_view key) const {

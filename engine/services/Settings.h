@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class Settings {
@@ -26,11 +28,10 @@ public:
     static Settings& Current();
 
     // Replace every setting with those of a TOML file or text. On failure the
-    // settings stay as they were and `error` holds one line:
-    // "path:line:column: what is wrong" (or "cannot read path: reason").
-    bool LoadFile(const std::filesystem::path& path, std::string& error);
-    bool LoadString(std::string_view text, std::string& error,
-                    std::string_view sourceName = "settings");
+    // settings stay as they were and the error is one line:
+    // "path:line:column: what is wrong" (or "path: cannot be read (reason)").
+    Result<void> LoadFile(const std::filesystem::path& path);
+    Result<void> LoadString(std::string_view text, std::string_view sourceName = "settings");
 
     // Applies "dotted.key=value". The value is read as a TOML value (integer,
     // float, true/false, "quoted string", [array]); anything else, dates and
@@ -38,7 +39,7 @@ public:
     // Missing tables along the key are created. Fails, changing nothing, when
     // there is no "=", the key is empty or not dotted bare words, or a part
     // of the key is already a value that is not a table.
-    bool Override(std::string_view assignment, std::string& error);
+    Result<void> Override(std::string_view assignment);
 
     // Typed reads by dotted key ("net.host"). A missing key gives the default;
     // a value of another type gives the default and one warning for that key.

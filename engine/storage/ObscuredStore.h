@@ -13,6 +13,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 enum class ValueType : std::uint8_t {
@@ -72,8 +74,8 @@ public:
     // {"key": {"type": "int32", "value": 5}, ...}. Values that fail to open are left out.
     virtual nlohmann::json Export() = 0;
     // Validates the whole document first; on any error nothing is written and
-    // `error` names the key or field. Replaces the store's contents in one transaction.
-    virtual bool Import(const nlohmann::json& document, std::string& error) = 0;
+    // the error names the key or field. Replaces the store's contents in one transaction.
+    virtual Result<void> Import(const nlohmann::json& document) = 0;
 
     // Storage reads made so far: one per Get*, TryGetFloat and Has call and per
     // AppendToIntList (tests use it to prove values are cached).

@@ -420,12 +420,11 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& da
         }
     }
     if (keyFile.state != KeyFileState::Loaded) {
-        std::string error;
-        if (!CreateKeyFile(keyPath, keyFile.key, error)) {
+        if (const auto created = CreateKeyFile(keyPath, keyFile.key); !created) {
             // Another copy of the game may have made it a moment ago.
             keyFile = ReadKeyFile(keyPath);
             if (keyFile.state != KeyFileState::Loaded) {
-                Log::Error("save: {}", error);
+                Log::Error("save: {}", created.Error());
                 sqlite3_close(db);
                 return nullptr;
             }

@@ -96,11 +96,10 @@ KeyFileRead ReadKeyFile(const std::filesystem::path& path) {
     return result;
 }
 
-bool CreateKeyFile(const std::filesystem::path& path, SealingKey& key, std::string& error) {
+Result<void> CreateKeyFile(const std::filesystem::path& path, SealingKey& key) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, OwnerOnly);
     if (fd < 0) {
-        error = "cannot create " + path.string() + " (" + ErrnoText() + ")";
-        return false;
+        return Fail("cannot create " + path.string() + " (" + ErrnoText() + ")");
     }
     key = RandomSealingKey();
     // fchmod: the umask may only narrow the mode, but say exactly what we mean.
@@ -110,13 +109,14 @@ bool CreateKeyFile(const std::filesystem::path& path, SealingKey& key, std::stri
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         // We made this file a moment ago and it holds no usable key.
+        const std::string error =
+            "cannot write " + path.string() + " (" + (written ? ErrnoText() : writeError) + ")";
         ::unlink(path.c_str());
-        error = "cannot write " + path.string() + " (" + (written ? ErrnoText() : writeError) + ")";
         sodium_memzero(key.data(), key.size());
-        return false;
+        return Fail(error);
     }
     SyncFolder(path.parent_path());
-    return true;
+    return {};
 }
 
 void SyncFolder(const std::filesystem::path& folder) {

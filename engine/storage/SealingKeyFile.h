@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/storage/SealedValue.h"
 
 namespace engine {
@@ -19,10 +20,11 @@ struct KeyFileRead {
 
 KeyFileRead ReadKeyFile(const std::filesystem::path& path);
 
-// Creates the file (never replacing one), writes a fresh key fully and makes
-// it durable (file and folder synced). On failure nothing is left behind and
-// `error` says why.
-bool CreateKeyFile(const std::filesystem::path& path, SealingKey& key, std::string& error);
+// Creates the file (never replacing one), writes a fresh key into `key` and the
+// file fully and makes it durable (file and folder synced). On failure nothing
+// is left behind, `key` is wiped and the error says why. (The key is not the
+// result's value: its one copy stays with the owner that wipes it.)
+Result<void> CreateKeyFile(const std::filesystem::path& path, SealingKey& key);
 
 // Makes a rename or a new name in `folder` survive a power cut.
 void SyncFolder(const std::filesystem::path& folder);

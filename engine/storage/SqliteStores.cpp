@@ -132,62 +132,55 @@ constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t Int64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
 
-// Converts one entry's "value" to the saved value of `type`; on failure
-// `error` says what the value should have been.
-std::optional<SavedValue> ValueFromJson(ValueType type, const json& value, std::string& error) {
+// Converts one entry's "value" to the saved value of `type`; a failure says what the value
+// should have been.
+Result<SavedValue> ValueFromJson(ValueType type, const json& value) {
     switch (type) {
         case ValueType::Int32:
             if (auto number = JsonInteger(value, Int32Min, Int32Max)) {
                 return SavedValue{static_cast<std::int32_t>(*number)};
             }
-            error = "needs a whole number from -2147483648 to 2147483647";
-            return std::nullopt;
+            return Fail("needs a whole number from -2147483648 to 2147483647");
         case ValueType::Int64:
             if (auto number = JsonInteger(value, Int64Min, Int64Max)) {
                 return SavedValue{*number};
             }
-            error = "needs a whole number that fits in 64 bits";
-            return std::nullopt;
+            return Fail("needs a whole number that fits in 64 bits");
         case ValueType::Float:
             if (auto number = JsonFloat(value)) {
                 return SavedValue{*number};
             }
-            error =
-                "needs a number within the range of a 32-bit float (or \"nan\", \"inf\", \"-inf\")";
-            return std::nullopt;
+            return Fail(
+                "needs a number within the range of a 32-bit float (or \"nan\", \"inf\", "
+                "\"-inf\")");
         case ValueType::Bool:
             if (value.is_boolean()) {
                 return SavedValue{value.get<bool>()};
             }
-            error = "needs true or false";
-            return std::nullopt;
+            return Fail("needs true or false");
         case ValueType::String:
             if (value.is_string()) {
                 return SavedValue{value.get<std::string>()};
             }
-            error = "needs a text";
-            return std::nullopt;
+            return Fail("needs a text");
         case ValueType::Int32List: {
             if (!value.is_array()) {
-                error = "needs an array of whole numbers";
-                return std::nullopt;
+                return Fail("needs an array of whole numbers");
             }
             std::vector<std::int32_t> items;
             items.reserve(value.size());
             for (std::size_t i = 0; i < value.size(); ++i) {
                 auto number = JsonInteger(value[i], Int32Min, Int32Max);
                 if (!number) {
-                    error = fmt::format(
-                        "item {} needs a whole number from -2147483648 to 2147483647", i);
-                    return std::nullopt;
+                    return Fail(fmt::format(
+                        "item {} needs a whole number from -2147483648 to 2147483647", i));
                 }
                 items.push_back(static_cast<std::int32_t>(*number));
             }
             return SavedValue{std::move(items)};
         }
     }
-    error = "has an unknown type";
-    return std::nullopt;
+    return Fail("has an unknown type");
 }
 
 // Nothing when the value cannot be written as JSON (a text that is not UTF-8).
@@ -461,53 +454,47 @@ json SqliteObscuredStore::Export() {
     return document;
 }
 
-bool SqliteObscuredStore::Import(const json& document, std::string& error) {
+Result<void> SqliteObscuredStore::Import(const json& document) {
     if (!document.is_object()) {
-        error = "the document must be a JSON object of saved values";
-        return false;
+        return Fail("the document must be a JSON object of saved values");
     }
     std::vector<std::pair<std::string, SavedValue>> values;
     values.reserve(document.size());
     for (const auto& [key, entry] : document.items()) {
         if (key.empty()) {
-            error = "a key is empty";
-            return false;
+            return Fail("a key is empty");
         }
         if (!entry.is_object()) {
-            error = fmt::format("\"{}\": must be an object with \"type\" and \"value\"", key);
-            return false;
+            return Fail(fmt::format("\"{}\": must be an object with \"type\" and \"value\"", key));
         }
         const auto typeField = entry.find("type");
         if (typeField == entry.end() || !typeField->is_string()) {
-            error = fmt::format("\"{}\": field \"type\" is missing or not a text", key);
-            return false;
+            return Fail(fmt::format("\"{}\": field \"type\" is missing or not a text", key));
         }
         const auto& typeName = typeField->get_ref<const std::string&>();
         const std::optional<ValueType> type = TypeFromName(typeName);
         if (!type) {
-            error = fmt::format(
+            return Fail(fmt::format(
                 "\"{}\": unknown type \"{}\" (known: int32, int64, float, bool, string, int32list)",
-                key, typeName);
-            return false;
+                key, typeName));
         }
         const auto valueField = entry.find("value");
         if (valueField == entry.end()) {
-            error = fmt::format("\"{}\": field \"value\" is missing", key);
-            return false;
+            return Fail(fmt::format("\"{}\": field \"value\" is missing", key));
         }
-        std::string problem;
-        std::optional<SavedValue> value = ValueFromJson(*type, *valueField, problem);
+        auto value = ValueFromJson(*type, *valueField);
         if (!value) {
-            error = fmt::format("\"{}\": field \"value\" {} for type {}", key, problem, typeName);
-            return false;
+            return Fail(fmt::format("\"{}\": field \"value\" {} for type {}", key, value.Error(),
+                                    typeName));
         }
-        values.emplace_back(key, std::move(*value));
+        values.emplace_back(key, std::move(value).Value());
     }
 
     if (ExecuteSql(_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        error = fmt::format("the save could not be written ({})", sqlite3_errmsg(_db));
+        const std::string error =
+            fmt::format("the save could not be written ({})", sqlite3_errmsg(_db));
         RollbackIfOpen();
-        return false;
+        return Fail(error);
     }
     bool written = false;
     {
@@ -521,14 +508,15 @@ bool SqliteObscuredStore::Import(const json& document, std::string& error) {
         written = StepUpsert(key, value) == SQLITE_DONE;
     }
     if (!written || ExecuteSql(_db, "COMMIT") != SQLITE_OK) {
-        error = fmt::format("the save could not be written ({})", sqlite3_errmsg(_db));
+        const std::string error =
+            fmt::format("the save could not be written ({})", sqlite3_errmsg(_db));
         Log::Error("save: import failed ({}); the previous save is kept", sqlite3_errmsg(_db));
         RollbackIfOpen();
-        return false;
+        return Fail(error);
     }
     _reports.Clear();
     Log::Info("save: imported {} values", values.size());
-    return true;
+    return {};
 }
 
 // [Section] Plain store

@@ -55,7 +55,7 @@ public:
     bool Delete(std::string_view key) override;
 
     nlohmann::json Export() override;
-    bool Import(const nlohmann::json& document, std::string& error) override;
+    Result<void> Import(const nlohmann::json& document) override;
 
     [[nodiscard]] std::uint64_t ReadCount() const override { return _readCount; }
 

@@ -113,22 +113,20 @@ struct Font::Impl {
 Font::Font(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 Font::~Font() = default;
 
-bool Font::Register(std::string name, const std::filesystem::path& file, std::string& error) {
+Result<void> Font::Register(std::string name, const std::filesystem::path& file) {
     if (!EnsureTtf()) {
-        error = "the font library did not start";
-        return false;
+        return Fail("the font library did not start");
     }
     TTF_Font* probe = TTF_OpenFont(file.c_str(), 16);
     if (probe == nullptr) {
-        error = "font " + file.string() + " cannot be opened: " + TTF_GetError();
-        return false;
+        return Fail("font " + file.string() + " cannot be opened: " + TTF_GetError());
     }
     TTF_CloseFont(probe);
     auto impl = std::make_unique<Impl>();
     impl->name = name;
     impl->file = file;
     Shared().fonts[std::move(name)] = std::unique_ptr<Font>(new Font(std::move(impl)));
-    return true;
+    return {};
 }
 
 Font* Font::Get(std::string_view name) {
@@ -144,9 +142,10 @@ Font* Font::Get(std::string_view name) {
             if (state.fonts.contains(faceName)) {
                 continue;
             }
-            std::string error;
-            if (!Register(std::string(faceName), std::string(DejaVuFolder) + fileName, error)) {
-                Log::Error("ui: {}", error);
+            if (const auto registered =
+                    Register(std::string(faceName), std::string(DejaVuFolder) + fileName);
+                !registered) {
+                Log::Error("ui: {}", registered.Error());
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -29,8 +30,8 @@ public:
     static constexpr std::string_view CondensedBold = "Condensed-Bold";
     static constexpr int AtlasSizePx = 1024;
 
-    // Registers a face file under `name`; false with a readable error when it cannot be opened.
-    static bool Register(std::string name, const std::filesystem::path& file, std::string& error);
+    // Registers a face file under `name`; fails with a readable error when it cannot be opened.
+    static Result<void> Register(std::string name, const std::filesystem::path& file);
     // The face of that name; an unknown name gives the regular face (one warning). nullptr when
     // no font could be opened at all (texts then lay out with estimated widths and draw nothing).
     [[nodiscard]] static Font* Get(std::string_view name);

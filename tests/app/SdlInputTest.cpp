@@ -254,8 +254,8 @@ TEST(WindowConfig, LaunchSettingsAreReadAndBadValuesFallBack) {
     };
     for (const auto& c : cases) {
         engine::Settings settings;
-        std::string error;
-        ASSERT_TRUE(settings.LoadString(c.toml, error)) << error;
+        const auto loaded = settings.LoadString(c.toml);
+        ASSERT_TRUE(loaded) << loaded.Error();
         const auto config = backend::WindowConfig::FromSettings(settings);
         SCOPED_TRACE(c.toml);
         EXPECT_EQ(config.width, c.expected.width);

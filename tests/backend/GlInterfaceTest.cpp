@@ -63,8 +63,8 @@ protected:
         if (const std::string skip = _context.Open(GetParam(), Width, Height); !skip.empty()) {
             GTEST_SKIP() << skip;
         }
-        std::string error;
-        ASSERT_TRUE(renderer.Initialize(error)) << error;
+        const auto initialized = renderer.Initialize();
+        ASSERT_TRUE(initialized) << initialized.Error();
         canvas = &GameObject::Create("Canvas");
         canvas->AddComponent<engine::Canvas>();
     }

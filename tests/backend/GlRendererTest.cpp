@@ -42,8 +42,8 @@ protected:
         if (const std::string skip = _context.Open(GetParam(), Size, Size); !skip.empty()) {
             GTEST_SKIP() << skip;
         }
-        std::string error;
-        ASSERT_TRUE(renderer.Initialize(error)) << error;
+        const auto initialized = renderer.Initialize();
+        ASSERT_TRUE(initialized) << initialized.Error();
         engine::RenderSettings::fog = false;
         engine::RenderSettings::skyColor = {0.0f, 0.0f, 1.0f};
         engine::RenderSettings::horizonColor = {0.0f, 0.0f, 1.0f};

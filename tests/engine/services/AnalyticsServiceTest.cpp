@@ -22,9 +22,9 @@ TEST(AnalyticsService, EventsAndUserPropertiesReadBackAsJsonLines) {
     // Written and flushed: a second reader sees it while the service still lives.
     analytics.SetUserProperty("lastSelectedCarModel", "Vexa \"R\" 600");
 
-    std::vector<std::string> lines;
-    std::string error;
-    ASSERT_TRUE(AnalyticsService::Tail(sink, 10, lines, error)) << error;
+    const auto tail = AnalyticsService::Tail(sink, 10);
+    ASSERT_TRUE(tail) << tail.Error();
+    const std::vector<std::string>& lines = tail.Value();
     ASSERT_EQ(lines.size(), 3u);
     const auto first = nlohmann::json::parse(lines[0]);
     EXPECT_EQ(first["event"], "level_start");
@@ -45,14 +45,15 @@ TEST(AnalyticsService, TailKeepsTheLastLinesAndAppendsAcrossRuns) {
         for (int i = 0; i < 3; ++i)
             analytics.LogEvent("e" + std::to_string(run * 3 + i));
     }
-    std::vector<std::string> lines;
-    std::string error;
-    ASSERT_TRUE(AnalyticsService::Tail(sink, 2, lines, error));
+    const auto tail = AnalyticsService::Tail(sink, 2);
+    ASSERT_TRUE(tail) << tail.Error();
+    const std::vector<std::string>& lines = tail.Value();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "e4");
     EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "e5");
-    EXPECT_FALSE(AnalyticsService::Tail(dir / "none.jsonl", 2, lines, error));
-    EXPECT_NE(error.find("none.jsonl"), std::string::npos);
+    const auto none = AnalyticsService::Tail(dir / "none.jsonl", 2);
+    EXPECT_FALSE(none);
+    EXPECT_NE(none.Error().find("none.jsonl"), std::string::npos);
 }
 
 TEST(AnalyticsService, UnwritableSinkWarnsOnceAndCountsNothing) {

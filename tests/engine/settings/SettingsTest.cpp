@@ -32,13 +32,13 @@ test_device_ids = ["dev-a", "dev-b"]
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(settings.LoadString(Sample, error)) << error;
+        const auto loaded = settings.LoadString(Sample);
+        ASSERT_TRUE(loaded) << loaded.Error();
     }
 
     void Set(std::string_view assignment) {
-        std::string error;
-        ASSERT_TRUE(settings.Override(assignment, error)) << assignment << ": " << error;
+        const auto set = settings.Override(assignment);
+        ASSERT_TRUE(set) << assignment << ": " << set.Error();
     }
 
     Settings settings;
@@ -157,10 +157,10 @@ TEST_F(SettingsTest, BadOverridesFailNamingTheProblemAndChangeNothing) {
         {"window.width.max=1", "'window.width' is an integer"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(settings.Override(c.assignment, error)) << c.assignment;
-        EXPECT_NE(error.find(c.messagePart), std::string::npos)
-            << c.assignment << " gave: " << error;
+        const auto set = settings.Override(c.assignment);
+        EXPECT_FALSE(set) << c.assignment;
+        EXPECT_NE(set.Error().find(c.messagePart), std::string::npos)
+            << c.assignment << " gave: " << set.Error();
     }
     EXPECT_EQ(settings.GetString("net.host", ""), "https://127.0.0.1:8443");
     EXPECT_EQ(settings.GetInt("window.width", 0), 1280);
@@ -179,11 +179,11 @@ TEST(Settings, MalformedTextFailsWithOneMessageAndKeepsTheOldSettings) {
         {"key without value\n", "settings:1:"},
     };
     Settings settings;
-    std::string error;
-    ASSERT_TRUE(settings.LoadString("[net]\nhost = \"kept\"\n", error)) << error;
+    ASSERT_TRUE(settings.LoadString("[net]\nhost = \"kept\"\n"));
     for (const auto& c : cases) {
-        error.clear();
-        EXPECT_FALSE(settings.LoadString(c.text, error)) << c.text;
+        const auto loaded = settings.LoadString(c.text);
+        const std::string& error = loaded.Error();
+        EXPECT_FALSE(loaded) << c.text;
         EXPECT_EQ(error.rfind(c.position, 0), 0u) << c.text << " gave: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
@@ -198,27 +198,30 @@ TEST(Settings, LoadFileReplacesTheSettingsAndNamesTheFileInErrors) {
     std::ofstream(bad) << "[net]\nhost = \"ok\"\nport = = 1\n";
 
     Settings settings;
-    std::string error;
-    ASSERT_TRUE(settings.LoadString("[old]\nvalue = 1\n", error));
-    ASSERT_TRUE(settings.LoadFile(good, error)) << error;
+    ASSERT_TRUE(settings.LoadString("[old]\nvalue = 1\n"));
+    const auto loaded = settings.LoadFile(good);
+    ASSERT_TRUE(loaded) << loaded.Error();
     EXPECT_EQ(settings.GetString("net.host", ""), "https://from.file.invalid");
     EXPECT_FALSE(settings.Has("old.value")) << "a load replaces, it does not merge";
 
-    EXPECT_FALSE(settings.LoadFile(bad, error));
-    EXPECT_EQ(error.rfind(bad.string() + ":3:", 0), 0u) << error;
+    const auto malformed = settings.LoadFile(bad);
+    EXPECT_FALSE(malformed);
+    EXPECT_EQ(malformed.Error().rfind(bad.string() + ":3:", 0), 0u) << malformed.Error();
 
-    EXPECT_FALSE(settings.LoadFile(dir / "missing.toml", error));
-    EXPECT_NE(error.find("missing.toml"), std::string::npos) << error;
-    EXPECT_FALSE(settings.LoadFile(dir.Path(), error)) << "a folder is no settings file";
-    EXPECT_NE(error.find(dir.Path().string()), std::string::npos) << error;
+    const auto missing = settings.LoadFile(dir / "missing.toml");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.Error().find("missing.toml"), std::string::npos) << missing.Error();
+    const auto folder = settings.LoadFile(dir.Path());
+    EXPECT_FALSE(folder) << "a folder is no settings file";
+    EXPECT_NE(folder.Error().find(dir.Path().string()), std::string::npos) << folder.Error();
     EXPECT_EQ(settings.GetString("net.host", ""), "https://from.file.invalid");
 }
 
 // The file the game ships with must load and hold every setting the game reads.
 TEST(Settings, ShippedConfigLoadsWithEveryDeploymentSetting) {
     Settings settings;
-    std::string error;
-    ASSERT_TRUE(settings.LoadFile(LANESPLIT_SOURCE_DIR "/config/lanesplit.toml", error)) << error;
+    const auto loaded = settings.LoadFile(LANESPLIT_SOURCE_DIR "/config/lanesplit.toml");
+    ASSERT_TRUE(loaded) << loaded.Error();
 
     LogCapture capture;
     for (const char* key : {"net.host", "net.ca_bundle", "links.social_page",
@@ -238,8 +241,8 @@ TEST(Settings, ShippedConfigLoadsWithEveryDeploymentSetting) {
 }
 
 TEST(Settings, ProcessResetEmptiesTheCurrentSettings) {
-    std::string error;
-    ASSERT_TRUE(Settings::Current().Override("net.host=somewhere", error)) << error;
+    const auto set = Settings::Current().Override("net.host=somewhere");
+    ASSERT_TRUE(set) << set.Error();
     EXPECT_TRUE(Settings::Current().Has("net.host"));
     engine::Process::Reset();
     EXPECT_FALSE(Settings::Current().Has("net.host"));

@@ -58,8 +58,8 @@ TEST(SaveExchange, RoundTripThroughTextReplacesTheOtherSave) {
         auto target = engine::SaveDatabase::Open(dir.Path());
         target->Obscured().SetInt("coins", 5);
         target->Obscured().SetInt("onlyInTarget", 1);
-        std::string error;
-        ASSERT_TRUE(target->Obscured().Import(json::parse(text), error)) << error;
+        const auto imported = target->Obscured().Import(json::parse(text));
+        ASSERT_TRUE(imported) << imported.Error();
     }
     auto target = engine::SaveDatabase::Open(dir.Path());
     auto& store = target->Obscured();
@@ -150,9 +150,9 @@ TEST_P(BadImport, IsRejectedNamingTheProblemAndChangesNothing) {
     const json before = database->Obscured().Export();
     const std::string bytesBefore = savetest::ReadBytes(dir / "save.db-wal");
 
-    std::string error;
-    EXPECT_FALSE(database->Obscured().Import(json::parse(GetParam().text), error));
-    EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+    const auto imported = database->Obscured().Import(json::parse(GetParam().text));
+    EXPECT_FALSE(imported);
+    EXPECT_NE(imported.Error().find(GetParam().mentions), std::string::npos) << imported.Error();
     EXPECT_EQ(database->Obscured().Export(), before);
     EXPECT_EQ(savetest::ReadBytes(dir / "save.db-wal"), bytesBefore) << "not a byte was written";
 }
@@ -162,10 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Documents, BadImport, ::testing::ValuesIn(BadDocuments)
 
 TEST(SaveExchange, ImportAcceptsIntegersForFloatsAndIgnoresExtraFields) {
     auto database = engine::SaveDatabase::OpenInMemory();
-    std::string error;
-    ASSERT_TRUE(database->Obscured().Import(
-        json::parse(R"({"sfx": {"type": "float", "value": 1, "note": "full volume"}})"), error))
-        << error;
+    const auto imported = database->Obscured().Import(
+        json::parse(R"({"sfx": {"type": "float", "value": 1, "note": "full volume"}})"));
+    ASSERT_TRUE(imported) << imported.Error();
     EXPECT_EQ(database->Obscured().GetFloat("sfx", 0), 1.0F);
 }
 

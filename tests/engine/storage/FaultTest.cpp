@@ -62,9 +62,8 @@ const Operation Operations[] = {
      [](auto& s, bool changed) { EXPECT_EQ(s.Has("coins"), !changed); }},
     {"Import",
      [](auto& s) {
-         std::string error;
-         return s.Import(nlohmann::json::parse(R"({"coins": {"type": "int32", "value": 300}})"),
-                         error);
+         return s.Import(nlohmann::json::parse(R"({"coins": {"type": "int32", "value": 300}})"))
+             .Ok();
      },
      [](auto& s, bool changed) {
          EXPECT_EQ(s.GetInt("coins", -1), changed ? 300 : 100);

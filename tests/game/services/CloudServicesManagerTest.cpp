@@ -72,10 +72,8 @@ protected:
     }
 
     std::vector<std::string> SinkLines() {
-        std::vector<std::string> lines;
-        std::string error;
-        engine::AnalyticsService::Tail(dir / "analytics.jsonl", 100, lines, error);
-        return lines;
+        auto lines = engine::AnalyticsService::Tail(dir / "analytics.jsonl", 100);
+        return lines ? std::move(lines).Value() : std::vector<std::string>();
     }
 
     std::optional<bool> servicesResult;
@@ -112,9 +110,8 @@ TEST_F(CloudFixture, StartUpChainWithEachStepFailingInTurn) {
         std::filesystem::remove(dir / "remote_config.json");
         std::filesystem::remove(dir / "analytics.jsonl");
         SetUp();
-        std::string error;
         ASSERT_TRUE(engine::Settings::Current().Override(
-            std::string("services.dependency_status=") + c.dependencyStatus, error));
+            std::string("services.dependency_status=") + c.dependencyStatus));
         engine::RemoteConfigConfig remote;
         remote.latencySeconds = 0.0;
         remote.failStep = c.failStep;
@@ -198,14 +195,12 @@ TEST_F(CloudFixture, HttpsSourceIsFetchedWithTheConfiguredCaBundle) {
     for (const Case& c : {Case{"trusted", true, true, 45}, Case{"untrusted", false, false, 60}}) {
         engine::Process::Reset();
         SetUp();
-        std::string error;
-        ASSERT_TRUE(engine::Settings::Current().Override(
+        const auto set = engine::Settings::Current().Override(
             "net.ca_bundle=\"" +
-                (c.trustServer ? server.Certificate().string()
-                               : std::string("/etc/ssl/certs/ca-certificates.crt")) +
-                "\"",
-            error))
-            << error;
+            (c.trustServer ? server.Certificate().string()
+                           : std::string("/etc/ssl/certs/ca-certificates.crt")) +
+            "\"");
+        ASSERT_TRUE(set) << set.Error();
         engine::RemoteConfigConfig remote;
         remote.latencySeconds = 0.0;
         remote.source = server.Url("remote.json");
