@@ -63,7 +63,7 @@ void ApplyOverrides(const BikeOverrides& o, game::CarData& car) {
         car.hasExtraLife = *o.hasExtraLife;
 }
 
-content::RideWorldOptions WorldOptions(const RideScenario& s, bool windowed) {
+content::RideWorldOptions WorldOptions(const RideScenario& s, bool adverts) {
     content::RideWorldOptions o;
     o.mode = s.mode;
     o.map = s.map;
@@ -92,8 +92,9 @@ content::RideWorldOptions WorldOptions(const RideScenario& s, bool windowed) {
     o.save.handlingLevel = s.upgradeHandling;
     o.save.accelerationLevel = s.upgradeAcceleration;
     o.save.nitroLevel = s.upgradeNitro;
-    // The window shows adverts as a phone would; headless rides have none: nobody watches them.
-    o.adverts = windowed;
+    // The window shows adverts as a phone would; headless rides (paced to the clock or not)
+    // have none: nobody could close them.
+    o.adverts = adverts;
     return o;
 }
 
@@ -538,7 +539,8 @@ std::uint64_t HashBytes(std::uint64_t hash, const char* data, std::size_t size) 
 // [Run]
 engine::Result<nlohmann::json> RunRide(const RideScenario& s, const std::string& tracePath,
                                        RideLoop* loop) {
-    const auto world = content::LoadRideWorld(WorldOptions(s, loop != nullptr));
+    const auto world =
+        content::LoadRideWorld(WorldOptions(s, loop != nullptr && loop->ShowsAdverts()));
     if (!world)
         return engine::Fail(world.Error());
     auto trace = OpenTrace(tracePath);

@@ -33,6 +33,8 @@ public:
     virtual void End() = 0;
     // Whether the ride stops on the frame the game is over (otherwise the loop decides).
     [[nodiscard]] virtual bool EndsAtGameOver() const = 0;
+    // Whether the ride shows adverts: only a window does, where the player can close them.
+    [[nodiscard]] virtual bool ShowsAdverts() const { return false; }
 };
 
 // Runs one ride in this process and returns its JSON summary, or why it could not run (bad

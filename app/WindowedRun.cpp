@@ -135,6 +135,7 @@ public:
     }
 
     [[nodiscard]] bool EndsAtGameOver() const override { return false; }
+    [[nodiscard]] bool ShowsAdverts() const override { return true; }
 
     [[nodiscard]] const std::string& Error() const { return _error; }
 
