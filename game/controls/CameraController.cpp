@@ -99,6 +99,11 @@ void CameraController::OnEnable() {
               [this](const CarController::Hit& hit) { ShakeCamera(hit.speedKmh); });
     Subscribe(CarController::realigned, [this] { ResetCamera(); });
     Subscribe(CarController::steadied, [this] { ResetCamera(); });
+    if (!_shakeSteps.IsRunning()) {
+        // A deactivated object stopped the last one, and the shake with it where it was.
+        _shaking = false;
+        _shakeSteps = StartRoutine(ShakeSteps());
+    }
 }
 
 void CameraController::Start() {
@@ -310,23 +315,45 @@ void CameraController::ShakeCamera(float carSpeed) {
     if (!gameObject().ActiveInHierarchy()) {
         return;
     }
-    StartRoutine(Shake(ShakeIntensity(carSpeed), ShakeDuration(carSpeed)));
+    if (!_shakeSteps.IsRunning()) {
+        _shakeSteps = StartRoutine(ShakeSteps());  // only after someone stopped every routine
+    }
+    _shakeIntensity = ShakeIntensity(carSpeed);
+    _shakeEndTime = engine::Time::timeAsDouble() + ShakeDuration(carSpeed);
+    _shakeInSegment = false;
+    _shaking = StepShake();
 }
 
-engine::Routine CameraController::Shake(float intensity, float durationSeconds) {
-    const double endTime = engine::Time::timeAsDouble() + durationSeconds;
-    while (engine::Time::timeAsDouble() < endTime) {
-        const glm::vec3 start = _shakePosition;
-        const glm::vec3 goal{_shakeRandom.Range(-ShakeReach, ShakeReach) * intensity,
-                             _shakeRandom.Range(-ShakeReach, ShakeReach) * intensity, 0.0f};
-        const double segmentEnd = engine::Time::timeAsDouble() + ShakeSegmentSeconds;
-        while (engine::Time::timeAsDouble() < segmentEnd) {
-            const float left = static_cast<float>(segmentEnd - engine::Time::timeAsDouble());
-            _shakePosition = glm::mix(start, goal, Clamp01(left / ShakeSegmentSeconds));
-            co_await engine::EndOfFrame();
+bool CameraController::StepShake() {
+    for (;;) {
+        const double now = engine::Time::timeAsDouble();
+        if (!_shakeInSegment) {
+            if (!(now < _shakeEndTime)) {
+                _shakePosition = glm::vec3(0.0f);
+                return false;
+            }
+            _shakeStart = _shakePosition;
+            _shakeGoal = {_shakeRandom.Range(-ShakeReach, ShakeReach) * _shakeIntensity,
+                          _shakeRandom.Range(-ShakeReach, ShakeReach) * _shakeIntensity, 0.0f};
+            _shakeSegmentEnd = now + ShakeSegmentSeconds;
+            _shakeInSegment = true;
+        }
+        if (now < _shakeSegmentEnd) {
+            const float left = static_cast<float>(_shakeSegmentEnd - now);
+            _shakePosition = glm::mix(_shakeStart, _shakeGoal, Clamp01(left / ShakeSegmentSeconds));
+            return true;
+        }
+        _shakeInSegment = false;
+    }
+}
+
+engine::Routine CameraController::ShakeSteps() {
+    for (;;) {
+        co_await engine::EndOfFrame();
+        if (_shaking) {
+            _shaking = StepShake();
         }
     }
-    _shakePosition = glm::vec3(0.0f);
 }
 
 // [Section] Overlays

@@ -103,7 +103,11 @@ private:
     void Follow(float dt);
     [[nodiscard]] CarController* Car() const;
     engine::Routine FlyIn();
-    engine::Routine Shake(float intensity, float durationSeconds);
+    // Runs the shake up to its next end-of-frame wait; false once it has settled.
+    bool StepShake();
+    // Lives as long as the object is active and resumes the shake at each frame's end, so a hit
+    // starts a shake without making a routine.
+    engine::Routine ShakeSteps();
 
     static inline engine::SceneInstance<CameraController> _instance;
 
@@ -128,6 +132,16 @@ private:
     engine::RoutineHandle _cameraEnumerator;
     // Shakes draw from their own stream so a cosmetic effect never shifts the traffic's numbers.
     engine::Random _shakeRandom{0x5A4Bu};
+    // The running shake: one at a time (a hit during a shake starts it over from the offset the
+    // camera has), jumping from offset to offset in segments of 0.04 s until its end.
+    engine::RoutineHandle _shakeSteps;
+    bool _shaking = false;
+    bool _shakeInSegment = false;
+    float _shakeIntensity = 0.0f;
+    double _shakeEndTime = 0.0;
+    double _shakeSegmentEnd = 0.0;
+    glm::vec3 _shakeStart{0.0f};
+    glm::vec3 _shakeGoal{0.0f};
 };
 
 }  // namespace game

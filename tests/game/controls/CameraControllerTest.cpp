@@ -277,6 +277,29 @@ TEST_F(CameraFixture, AShakeMovesTheCameraForItsDurationThenSettles) {
     EXPECT_NEAR(glm::distance(cameraTransform().Position(), still), 0.0f, 1e-4f);
 }
 
+// A second hit while the first still shakes starts the shake over: it lasts the second hit's
+// length from then, and settles exactly as a single shake does.
+TEST_F(CameraFixture, AHitDuringAShakeStartsItOverAndItStillSettles) {
+    Build();
+    ride->Frames(2);
+    camera->ShakeCamera(80.0f);  // 0.4 s
+    ride->Frames(12);            // 0.2 s in
+    ASSERT_NE(camera->ShakePosition(), glm::vec3(0.0f));
+    camera->ShakeCamera(40.0f);  // intensity 0.25, 0.25 s from now
+    int shakenFrames = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        ride->Frames(1);
+        const glm::vec3 offset = camera->ShakePosition();
+        if (offset != glm::vec3(0.0f)) {
+            ++shakenFrames;
+        }
+    }
+    // 0.25 s at 60 frames per second, give or take the frame it ends in.
+    EXPECT_GE(shakenFrames, 14);
+    EXPECT_LE(shakenFrames, 16);
+    EXPECT_EQ(camera->ShakePosition(), glm::vec3(0.0f));
+}
+
 // [Section] Crash drift
 
 // Moves the bike at `metresPerSecond` for `frames` frames, as its own update would.
