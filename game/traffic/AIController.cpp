@@ -420,8 +420,12 @@ void AIController::TurnAlong(engine::Transform& self, glm::vec3 direction, float
         SameBits(t, _lastTurn.t) && SameBits(self.LocalRotation(), _lastTurn.result)) {
         return;  // the turn would set the rotation it already has, bit for bit
     }
-    self.SetRotation(engine::Slerp(from, engine::LookRotation(direction), t));
-    _lastTurn = {from, parent, direction, t, self.LocalRotation(), hasParent, true};
+    // Straight on, the heading aimed at is the same every frame: looked up once.
+    const glm::quat target = _lastTurn.valid && SameBits(direction, _lastTurn.direction)
+                                 ? _lastTurn.target
+                                 : engine::LookRotation(direction);
+    self.SetRotation(engine::Slerp(from, target, t));
+    _lastTurn = {from, parent, direction, t, target, self.LocalRotation(), hasParent, true};
 }
 
 void AIController::BlinkStep(float dt) {

@@ -199,13 +199,15 @@ private:
     float _engineVolume = 1.0f;
     engine::EventToken _volumeToken;
     // The last turn along the step: its inputs (world rotation, parent's rotation, direction,
-    // rate) and the local rotation it gave. The same inputs give the same bits, so a vehicle
-    // that has settled on its heading (driving straight on) skips the turn.
+    // rate), the heading it aimed at and the local rotation it gave. The same inputs give the
+    // same bits, so a vehicle that has settled on its heading (driving straight on) skips the
+    // turn.
     struct Turn {
         glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
         glm::quat parent{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 direction{0.0f};
         float t = 0.0f;
+        glm::quat target{1.0f, 0.0f, 0.0f, 0.0f};  // LookRotation(direction)
         glm::quat result{1.0f, 0.0f, 0.0f, 0.0f};
         bool hasParent = false;
         bool valid = false;
