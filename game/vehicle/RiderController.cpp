@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -166,6 +167,63 @@ void RiderController::Start() {
             }
         }
     }
+    CollectRig();
+}
+
+void RiderController::CollectRig() {
+    _rig.clear();
+    _rigSolved = false;
+    const engine::Transform* bike = &carController->transform();
+    std::vector<engine::Transform*> ends{spine, head, spinePivot, _lookTarget};
+    for (const auto* limb : {&rightArm, &leftArm, &rightLeg, &leftLeg}) {
+        ends.insert(ends.end(), limb->begin(), limb->end());
+    }
+    ends.insert(ends.end(), _limbTargets.begin(), _limbTargets.end());
+    for (engine::Transform* end : ends) {
+        engine::Transform* part = end;
+        while (part != nullptr && part != bike) {
+            const bool known = std::any_of(
+                _rig.begin(), _rig.end(), [part](const RigPart& p) { return p.transform == part; });
+            if (!known) {
+                _rig.push_back({part});
+            }
+            part = part->Parent();
+        }
+        if (end != nullptr && part == nullptr) {
+            _rig.clear();  // part of the rig hangs outside the motorbike: solve every frame
+            return;
+        }
+    }
+}
+
+bool RiderController::RigUnchanged() const {
+    if (!_rigSolved || _rig.empty()) {
+        return false;
+    }
+    // Bit for bit: a pose solved from the same local values and the same turn of the motorbike.
+    const auto same = [](const auto& a, const auto& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    const engine::Transform& bike = carController->transform();
+    if (!same(bike.Rotation(), _rigBikeRotation) || !same(bike.LossyScale(), _rigBikeScale)) {
+        return false;
+    }
+    return std::all_of(_rig.begin(), _rig.end(), [&same](const RigPart& p) {
+        return same(p.transform->LocalPosition(), p.position) &&
+               same(p.transform->LocalRotation(), p.rotation) &&
+               same(p.transform->LocalScale(), p.scale);
+    });
+}
+
+void RiderController::RememberRig() {
+    for (RigPart& p : _rig) {
+        p.position = p.transform->LocalPosition();
+        p.rotation = p.transform->LocalRotation();
+        p.scale = p.transform->LocalScale();
+    }
+    _rigBikeRotation = carController->transform().Rotation();
+    _rigBikeScale = carController->transform().LossyScale();
+    _rigSolved = true;
 }
 
 void RiderController::Link() {
@@ -247,6 +305,11 @@ void RiderController::LateUpdate() {
 // [Section] Rig
 
 void RiderController::SolveLimbs() {
+    // Riding straight on at a steady pace the rig stands still on the motorbike: its pose then
+    // only moves along with it, through the hierarchy.
+    if (RigUnchanged()) {
+        return;
+    }
     for (const auto& [joint, rotation] : _restPose) {
         joint->SetLocalRotation(rotation);
     }
@@ -288,6 +351,7 @@ void RiderController::SolveLimbs() {
         // Hands and feet take the grip's and the footrest's orientation.
         limb[2]->SetRotation(target->Rotation());
     }
+    RememberRig();
 }
 
 // [Section] Head and blinking

@@ -98,6 +98,17 @@ private:
     void Link();
     void Dress();
     void SolveLimbs();
+    // The rig's inputs and outputs below the motorbike: each transform on the way from the
+    // motorbike to a joint or a target, with the local values it had after the last solve.
+    struct RigPart {
+        engine::Transform* transform = nullptr;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    void CollectRig();
+    [[nodiscard]] bool RigUnchanged() const;
+    void RememberRig();
 
     glm::vec3 _spinePos{0.0f};
     glm::vec3 _spineBasePos{0.0f};
@@ -108,6 +119,13 @@ private:
     std::array<engine::Transform*, 4>
         _limbTargets{};  // right hand, left hand, right foot, left foot
     engine::Transform* _lookTarget = nullptr;
+    // When nothing of the rig changed since the last solve and the motorbike only moved along,
+    // the solve would give the same pose again: it is skipped. Empty when a part of the rig is
+    // not below the motorbike (then every frame solves).
+    std::vector<RigPart> _rig;
+    glm::quat _rigBikeRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _rigBikeScale{1.0f};
+    bool _rigSolved = false;
 };
 
 }  // namespace game

@@ -120,8 +120,10 @@ protected:
     RiderController* rider = nullptr;
 };
 
-// Every limb of the rider on `bike` ends on its target, with the template's bone lengths.
-void ExpectLimbsOnTheirTargets(const game::CarController& bike, const RiderController& rider) {
+// Every limb of the rider on `bike` ends on its target, with the template's bone lengths; and,
+// unless leaning, the pelvis sits on its pivot.
+void ExpectLimbsOnTheirTargets(const game::CarController& bike, const RiderController& rider,
+                               bool leaning = false) {
     ASSERT_NE(rider.pelvisPivot, nullptr);
     ASSERT_NE(rider.spinePivot, nullptr);
     struct Limb {
@@ -150,9 +152,11 @@ void ExpectLimbsOnTheirTargets(const game::CarController& bike, const RiderContr
         EXPECT_NEAR(glm::length(end - mid), lower, 1e-3f);
         EXPECT_LT(glm::length(end - target->transform().Position()), 0.01f);
     }
-    EXPECT_NEAR(
-        glm::length(rider.riderPelvis->LocalPosition() - rider.pelvisPivot->LocalPosition()), 0.0f,
-        0.01f);
+    if (!leaning) {
+        EXPECT_NEAR(
+            glm::length(rider.riderPelvis->LocalPosition() - rider.pelvisPivot->LocalPosition()),
+            0.0f, 0.01f);
+    }
 }
 
 TEST_F(RiderRide, SitsOnTheMotorbikeWithHandsOnTheGripsAndFeetOnTheFootrests) {
@@ -196,10 +200,16 @@ TEST_F(RiderRide, LeansIntoTheSteeringAndShiftsThePelvis) {
     EXPECT_NEAR(rider->riderPelvis->LocalPosition().x,
                 rider->pelvisPivot->LocalPosition().x + f * rider->DirFactor() * 0.005f, 1e-4f);
     EXPECT_NEAR(rider->SpinePos().x, f * rider->DirFactor() * -0.01f, 0.01f);
+    // Leaning, the limbs still reach the grips and footrests the body carries.
+    ExpectLimbsOnTheirTargets(*bike, *rider, true);
 
     game::InputController::steeringAngle = 0.0f;
     ride->Step(120);
     EXPECT_NEAR(rider->DirFactor(), 0.0f, 0.05f);
+    // Upright again, and then riding straight on, where the rig stands still on the motorbike.
+    ExpectLimbsOnTheirTargets(*bike, *rider);
+    ride->Step(600);
+    ExpectLimbsOnTheirTargets(*bike, *rider);
 }
 
 TEST_F(RiderRide, TucksTheSpinePivotBySpeed) {
