@@ -1,15 +1,20 @@
 // What a simulated frame of a ride costs: a free ride with full traffic at speed (the bot
-// riding), its median frame time and heap allocations per steady frame (must be 0), and the
-// cost per frame with 20, 40, 80 and 160 active vehicles, to see how it grows; and the same
-// ride with the interface's draw list built every frame as the window would (HUD, controls).
+// riding), its median and 99th-percentile frame time and heap allocations per steady frame (must
+// be 0); the same with 20 to 320 active vehicles and the exponent of its growth with their
+// number; and the ride with the interface's draw list built every frame as the window would.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchRide.h"
@@ -18,6 +23,7 @@
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
 #include "content/scenes/RaceScenes.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
@@ -28,6 +34,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "game/controls/Autopilot.h"
 #include "game/run/GameController.h"
+#include "game/run/RideTelemetry.h"
 #include "game/traffic/AIController.h"
 #include "game/traffic/TrafficController.h"
 #include "game/vehicle/CarController.h"
@@ -36,8 +43,9 @@ namespace {
 
 constexpr std::uint32_t Seed = 77;
 constexpr int WarmUpFrames = 60 * 25;  // countdown and 20-odd seconds: up to speed, traffic full
-// Pool copies of every traffic kind for the vehicle-count runs (the shipped counts hold ~60).
-constexpr int PoolMultiplier = 4;
+// Pool copies of every traffic kind for the vehicle-count runs: the shipped counts hold 55
+// ordinary vehicles, and 320 on the road need 6 copies.
+constexpr int PoolMultiplier = 6;
 
 // One free ride in a fresh process: the content, an in-memory save and the race scene.
 class BenchRide {
@@ -69,13 +77,57 @@ private:
     bool _botRides = true;
 };
 
-double Median(std::vector<double>& values) {
+// Median and 99th percentile of frame times, in the units given.
+struct FrameTimes {
+    double median = 0.0;
+    double p99 = 0.0;
+};
+
+FrameTimes Percentiles(std::vector<double>& values) {
+    if (values.empty()) {
+        return {};
+    }
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+    const std::size_t last = values.size() - 1;
+    return {values[values.size() / 2], values[std::min(last, values.size() * 99 / 100)]};
+}
+
+// A hash of where every vehicle and the motorbike ended up (FNV-1a 64 over their floats), so a
+// change that should keep the ride's rules can be checked for it on many vehicles at once.
+std::string RideStateHash() {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    if (const game::CarController* bike = game::GameController::PlayerCar.Get()) {
+        const glm::vec3 p = bike->GetPosition();
+        add(&p, sizeof p);
+        add(&bike->CurrentSpeed, sizeof bike->CurrentSpeed);
+    }
+    if (const game::TrafficController* spawner = game::TrafficController::Instance()) {
+        for (const game::AIController* car : spawner->activeAI) {
+            const glm::vec3 p = car->transform().Position();
+            const glm::quat r = car->transform().Rotation();
+            add(&p, sizeof p);
+            add(&r, sizeof r);
+            add(&car->speed, sizeof car->speed);
+            add(&car->currentLaneIndex, sizeof car->currentLaneIndex);
+        }
+    }
+    return fmt::format("state {:016x}", hash);
+}
+
+// Frame medians of the vehicle-count runs, for the growth fit printed at the end.
+std::vector<std::pair<double, double>>& VehicleMedians() {
+    static std::vector<std::pair<double, double>> medians;
+    return medians;
 }
 
 // Times `frame` (one stepped frame and whatever else a variant adds) over the benchmark's
-// iterations after a warm-up, with the median and the allocations per frame.
+// iterations after a warm-up, with the median, the 99th percentile and the allocations per frame.
 template <typename Frame>
 void MeasureRide(benchmark::State& state, Frame&& frame) {
     for (int i = 0; i < WarmUpFrames; ++i)
@@ -98,7 +150,9 @@ void MeasureRide(benchmark::State& state, Frame&& frame) {
         }
     }
     const std::uint64_t allocations = benchsupport::AllocationCount() - allocationsBefore;
-    state.counters["median_us"] = Median(micros);
+    const FrameTimes times = Percentiles(micros);
+    state.counters["median_us"] = times.median;
+    state.counters["p99_us"] = times.p99;
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
@@ -129,7 +183,9 @@ void BM_RideFrameWithInterface(benchmark::State& state) {
 }
 BENCHMARK(BM_RideFrameWithInterface)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
-// A fixed number of active vehicles around a motorbike riding straight on (no spawner).
+// A fixed number of active vehicles around a motorbike riding straight on (no spawner). Faster
+// vehicles come up behind the motorbike and hit it now and then, so hits are part of the frames
+// measured; the label is a hash of where everything ended up.
 void BM_RideFrameWithVehicles(benchmark::State& state) {
     const auto wanted = static_cast<std::size_t>(state.range(0));
     BenchRide ride(false, PoolMultiplier);
@@ -160,30 +216,98 @@ void BM_RideFrameWithVehicles(benchmark::State& state) {
         }
     };
     topUp();
+    int hits = 0;
+    int crashes = 0;
+    engine::ScopedSubscription<game::CollisionType> hit(game::RideTelemetry::hit,
+                                                        [&hits](game::CollisionType) { ++hits; });
+    engine::ScopedSubscription<game::CollisionType> crash(
+        game::RideTelemetry::crash, [&crashes](game::CollisionType) { ++crashes; });
     std::vector<double> micros;
     micros.reserve(1 << 16);
+    std::uint64_t allocations = 0;
+    bike->HasExtraLife = true;
     for (auto _ : state) {
         state.PauseTiming();
         topUp();
+        // A crash sets the motorbike back on its lane and the ride goes on.
+        bike->HasExtraLife = true;
         state.ResumeTiming();
+        const std::uint64_t allocationsBefore = benchsupport::AllocationCount();
         const auto start = std::chrono::steady_clock::now();
         BenchRide::Step();
         const auto end = std::chrono::steady_clock::now();
+        allocations += benchsupport::AllocationCount() - allocationsBefore;
         if (micros.size() < micros.capacity()) {
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         }
     }
-    state.counters["median_us"] = Median(micros);
+    const FrameTimes times = Percentiles(micros);
+    state.counters["median_us"] = times.median;
+    state.counters["p99_us"] = times.p99;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) /
+        static_cast<double>(std::max<std::size_t>(1, micros.size()));
     state.counters["active_vehicles"] = static_cast<double>(spawner->activeAI.size());
+    state.counters["hits"] = hits;
+    state.counters["crashes"] = crashes;
+    state.counters["in_game"] = game::GameController::Status == game::GameStatus::InGame ? 1 : 0;
+    state.SetLabel(RideStateHash());
+    VehicleMedians().emplace_back(static_cast<double>(wanted), times.median);
 }
 BENCHMARK(BM_RideFrameWithVehicles)
     ->Arg(20)
     ->Arg(40)
     ->Arg(80)
+    ->Arg(100)
     ->Arg(160)
+    ->Arg(320)
     ->Iterations(1200)
     ->Unit(benchmark::kMicrosecond);
 
+// Least-squares slope of log y against log x: the exponent of a power law through the points.
+double GrowthExponent(const std::vector<std::pair<double, double>>& points) {
+    double sx = 0.0;
+    double sy = 0.0;
+    double sxx = 0.0;
+    double sxy = 0.0;
+    for (auto [x, y] : points) {
+        const double lx = std::log(x);
+        const double ly = std::log(y);
+        sx += lx;
+        sy += ly;
+        sxx += lx * lx;
+        sxy += lx * ly;
+    }
+    const double n = static_cast<double>(points.size());
+    const double d = n * sxx - sx * sx;
+    return d != 0.0 ? (n * sxy - sx * sy) / d : 0.0;
+}
+
+void PrintGrowth() {
+    const auto& medians = VehicleMedians();
+    if (medians.size() < 2) {
+        return;
+    }
+    // The same fit through n log n at the same counts: the growth a sorted pass per frame allows.
+    std::vector<std::pair<double, double>> reference;
+    for (auto [n, median] : medians) {
+        reference.emplace_back(n, n * std::log(n));
+    }
+    std::printf(
+        "growth of the frame with the vehicle count (%g to %g): n^%.2f (n log n fits as n^%.2f)\n",
+        medians.front().first, medians.back().first, GrowthExponent(medians),
+        GrowthExponent(reference));
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintGrowth();
+    return 0;
+}
