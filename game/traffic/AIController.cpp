@@ -88,14 +88,13 @@ void AIController::Awake() {
     if (renderers.empty()) {
         gameObject().GetComponentsInChildren(renderers, true);
     }
-}
-
-void AIController::OnEnable() {
     _volumeToken =
         DataController::sfxVolumeChanged.Add([this](float volume) { ApplySfxVolume(volume); });
 }
 
-void AIController::OnDisable() {
+// The volume is followed for the vehicle's whole life, not only while it is switched on: an idle
+// vehicle is switched off (Update), and subscribing at every placement would churn the event.
+void AIController::OnDestroy() {
     DataController::sfxVolumeChanged.Remove(_volumeToken);
     _volumeToken = {};
 }
@@ -210,6 +209,9 @@ TrafficRect AIController::Rect() const {
 
 void AIController::Update() {
     if (!isActive) {
+        // Idle in the pool: off until placed again, so the frame's walks pass it by instead of
+        // calling it (it has started by now, so its first frame back on the road is whole).
+        SetEnabled(false);
         return;
     }
     const float dt = engine::Time::deltaTime();
@@ -754,6 +756,7 @@ void AIController::PrepareForPlacement() {
     SwitchSignals(false);
     SetRenderersEnabled(true);
     isActive = true;
+    SetEnabled(true);
 }
 
 void AIController::SetRenderersEnabled(bool enabled) {
