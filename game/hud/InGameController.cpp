@@ -153,6 +153,8 @@ void InGameController::OnEnable() {
         _noticeRoutine = StartRoutine(AnimateNotices());
     }
     Subscribe(DataController::speedUnitChanged, [this](bool kmh) { ApplySpeedUnit(kmh); });
+    Subscribe(GameController::nearPassed,
+              [this](int direction, float points) { PlayNearMissAnimation(direction, points); });
     Subscribe(CarController::crashed,
               [this](const CarController::Crash& crash) { DisplayBrokenGlass(crash.glassOnLeft); });
 }

@@ -415,8 +415,8 @@ void GameController::PlayerMadeNearPass(int direction, std::string_view /*carNam
     GameController* game = Instance();
     const float points = static_cast<float>(SelfScoreMultiplier) * NearPassScore;
     _lastSelfNearPassTime = engine::Time::time();
-    if (game != nullptr && game->inGameController != nullptr) {
-        game->inGameController->PlayNearMissAnimation(direction, points);
+    if (game != nullptr) {
+        nearPassed.Raise(direction, points);
     }
     SelfScore += points;
     ++SelfScoreMultiplier;
@@ -871,6 +871,7 @@ void GameController::ResetState() {
     gameResumed.Clear();
     gameEnded.Clear();
     gameRestarted.Clear();
+    nearPassed.Clear();
 }
 
 LANESPLIT_REGISTER_RESET(GameController, &GameController::ResetState);

@@ -79,12 +79,15 @@ public:
     static constexpr int TicketsToSkipRace = 5;
     static constexpr int TicketsToContinue = 1;
 
-    // [Events] class-wide, no arguments.
+    // [Events] class-wide.
     static inline engine::Event<> gameStarted;
     static inline engine::Event<> gamePaused;
     static inline engine::Event<> gameResumed;
     static inline engine::Event<> gameEnded;
     static inline engine::Event<> gameRestarted;
+    // A near pass of the player's counted in a run: direction -1 left, +1 right; the points it
+    // gave. The HUD shows its notice.
+    static inline engine::Event<int, float> nearPassed;
 
     // [Scene fields] set by the race scene's builder.
     std::string finishLineTemplate = "Level/FinishLine";  // resource path of the finish line
