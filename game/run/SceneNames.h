@@ -12,8 +12,8 @@ namespace game {
 inline constexpr std::string_view MainMenuSceneName = "mainmenu";
 inline constexpr std::string_view ScenarioSceneName = "scenario";
 
-// Career races share the scenes of the first version of a map: Winter2, City2 and Desert2 race
-// on "winter", "city" and "desert". Free ride and online races use the map's own name.
+// Career races share the scenes of the map's BaseMap: Winter2, City2 and Desert2 race on
+// "winter", "city" and "desert". Free ride and online races use the map's own name.
 // The result is "<map>_<time>" in lower case, e.g. "city_night".
 std::string RaceSceneName(GameType gameType, MapType mapType, TimeOfDay timeOfDay);
 
