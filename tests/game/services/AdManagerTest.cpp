@@ -40,7 +40,10 @@ protected:
     template <typename Count>
     std::vector<double> RecordRises(float seconds, Count count) {
         std::vector<double> times;
-        int last = count();
+        // Not count(): a request made by Start() may or may not have reached its service
+        // thread yet, so its rise would go missing on a busy machine. The fixture's services
+        // are new, so every count starts at zero.
+        int last = 0;
         const int frames = static_cast<int>(seconds * 60.0f);
         for (int i = 0; i < frames; ++i) {
             Step();
