@@ -314,7 +314,7 @@ void AIController::Update() {
         }
 
         // 10. Placement and lane.
-        self.SetPosition({x, position.y, newZ});
+        MoveTo(self, {x, position.y, newZ});
         int lane = TrafficController::LaneOf(x);
         if (lane >= 0) {
             currentLaneIndex = lane;
@@ -428,6 +428,23 @@ void AIController::TurnAlong(engine::Transform& self, glm::vec3 direction, float
                                  : engine::LookRotation(direction);
     self.SetRotation(engine::Slerp(from, target, t));
     _lastTurn = {from, parent, direction, t, target, self.LocalRotation(), hasParent, true};
+}
+
+void AIController::MoveTo(engine::Transform& self, glm::vec3 position) {
+    const engine::Transform* parent = self.Parent();
+    if (parent == nullptr) {
+        self.SetPosition(position);
+        return;
+    }
+    // Transform::SetPosition's own steps (the point through the inverse of the parent's matrix),
+    // with that inverse kept while the parent's matrix keeps its bits: the spawner never moves.
+    const glm::mat4& parentMatrix = parent->LocalToWorldMatrix();
+    if (!_parentInverseKnown || !SameBits(parentMatrix, _parentMatrix)) {
+        _parentMatrix = parentMatrix;
+        _parentInverse = glm::inverse(parentMatrix);
+        _parentInverseKnown = true;
+    }
+    self.SetLocalPosition(glm::vec3(_parentInverse * glm::vec4(position, 1.0f)));
 }
 
 void AIController::BlinkStep(float dt) {

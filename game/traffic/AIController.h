@@ -160,6 +160,8 @@ private:
     void ApplyBrakeStep(float dt);
     void UpdateLaneChange(float now, float& x, float& leanValue);
     void TurnAlong(engine::Transform& self, glm::vec3 direction, float t);
+    // Transform::SetPosition, bit for bit, without inverting the parent's matrix every step.
+    void MoveTo(engine::Transform& self, glm::vec3 position);
     void BlinkStep(float dt);
     void NearPassCheck(float x, float z, float playerX, float playerSpeed);
     void RecycleSelf();
@@ -212,6 +214,9 @@ private:
         bool valid = false;
     };
     Turn _lastTurn;
+    glm::mat4 _parentMatrix{1.0f};
+    glm::mat4 _parentInverse{1.0f};
+    bool _parentInverseKnown = false;
     // Kept by the spawner's lane order: whether this vehicle is in activeAI, its placement
     // number, and the lane (-1: none) and z it is listed at.
     bool _inActiveList = false;
