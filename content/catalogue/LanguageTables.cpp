@@ -12,11 +12,7 @@ std::filesystem::path LanguageTablesFolder(
 }
 
 engine::Result<void> LoadLanguageTables(const std::optional<std::filesystem::path>& contentRoot) {
-    std::string error;
-    if (!engine::Localization::LoadTables(LanguageTablesFolder(contentRoot), error)) {
-        return engine::Fail(std::move(error));
-    }
-    return {};
+    return engine::Localization::LoadTables(LanguageTablesFolder(contentRoot));
 }
 
 }  // namespace content

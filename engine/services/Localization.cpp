@@ -82,73 +82,63 @@ bool IsLanguageCode(std::string_view code) {
     });
 }
 
-// Reads one language table; on a fault, `error` names the file and the field.
-bool ReadTable(const std::filesystem::path& file, LanguageTable& table, std::string& error) {
+// Reads one language table; a fault names the file and the field.
+Result<LanguageTable> ReadTable(const std::filesystem::path& file) {
+    LanguageTable table;
     table.source = file.string();
     const auto text = ReadTextFile(file);
     if (!text) {
-        error = fmt::format("{}: cannot be read", table.source);
-        return false;
+        return Fail(text.Error());
     }
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text.Value());
     } catch (const nlohmann::json::parse_error& parseError) {
-        error = fmt::format("{}: is not valid JSON ({})", table.source, parseError.what());
-        return false;
+        return Fail(fmt::format("{}: is not valid JSON ({})", table.source, parseError.what()));
     }
     if (!document.is_object()) {
-        error = fmt::format("{}: must hold one JSON object", table.source);
-        return false;
+        return Fail(fmt::format("{}: must hold one JSON object", table.source));
     }
     for (const auto& [field, value] : document.items()) {
         if (field != "language" && field != "code" && field != "terms") {
             // A misspelt field would otherwise be silently ignored.
-            error = fmt::format("{}: {}: unknown field (expected language, code, terms)",
-                                table.source, field);
-            return false;
+            return Fail(fmt::format("{}: {}: unknown field (expected language, code, terms)",
+                                    table.source, field));
         }
     }
     for (const char* field : {"language", "code"}) {
         const auto found = document.find(field);
         if (found == document.end()) {
-            error = fmt::format("{}: {}: missing", table.source, field);
-            return false;
+            return Fail(fmt::format("{}: {}: missing", table.source, field));
         }
         if (!found->is_string() || found->get_ref<const std::string&>().empty()) {
-            error = fmt::format("{}: {}: must be a non-empty text", table.source, field);
-            return false;
+            return Fail(fmt::format("{}: {}: must be a non-empty text", table.source, field));
         }
     }
     table.name = document["language"].get<std::string>();
     table.code = document["code"].get<std::string>();
     if (!IsLanguageCode(table.code)) {
-        error = fmt::format("{}: code: \"{}\" must be letters, digits, '-' or '_' (such as en)",
-                            table.source, table.code);
-        return false;
+        return Fail(fmt::format("{}: code: \"{}\" must be letters, digits, '-' or '_' (such as en)",
+                                table.source, table.code));
     }
     const auto terms = document.find("terms");
     if (terms == document.end()) {
-        error = fmt::format("{}: terms: missing", table.source);
-        return false;
+        return Fail(fmt::format("{}: terms: missing", table.source));
     }
     if (!terms->is_object()) {
-        error = fmt::format("{}: terms: must be an object of term key to text", table.source);
-        return false;
+        return Fail(fmt::format("{}: terms: must be an object of term key to text", table.source));
     }
     table.terms.reserve(terms->size());
     for (const auto& [key, value] : terms->items()) {
         if (key.empty()) {
-            error = fmt::format("{}: terms: a term key is empty", table.source);
-            return false;
+            return Fail(fmt::format("{}: terms: a term key is empty", table.source));
         }
         if (!value.is_string()) {
-            error = fmt::format("{}: terms.{}: must be a text", table.source, key);
-            return false;
+            return Fail(fmt::format("{}: terms.{}: must be a text", table.source, key));
         }
         table.terms.emplace(key, value.get<std::string>());
     }
-    return true;
+    return table;
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -227,12 +217,10 @@ void ReportUntranslated(const State& state) {
 
 }  // namespace
 
-bool Localization::LoadTables(const std::filesystem::path& folder, std::string& error) {
-    error.clear();
+Result<void> Localization::LoadTables(const std::filesystem::path& folder) {
     std::error_code code;
     if (!std::filesystem::is_directory(folder, code)) {
-        error = fmt::format("{}: not a folder of language tables", folder.string());
-        return false;
+        return Fail(fmt::format("{}: not a folder of language tables", folder.string()));
     }
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end;
@@ -243,8 +231,7 @@ bool Localization::LoadTables(const std::filesystem::path& folder, std::string& 
         }
     }
     if (code) {
-        error = fmt::format("{}: cannot be listed ({})", folder.string(), code.message());
-        return false;
+        return Fail(fmt::format("{}: cannot be listed ({})", folder.string(), code.message()));
     }
     // File-name order decides which of two clashing files is refused, the same on every run.
     std::sort(files.begin(), files.end());
@@ -252,12 +239,12 @@ bool Localization::LoadTables(const std::filesystem::path& folder, std::string& 
     std::vector<std::string> faults;
     std::vector<LanguageTable> tables;
     for (const auto& file : files) {
-        LanguageTable table;
-        std::string fault;
-        if (!ReadTable(file, table, fault)) {
-            faults.push_back(std::move(fault));
+        auto read = ReadTable(file);
+        if (!read) {
+            faults.push_back(read.Error());
             continue;
         }
+        LanguageTable table = std::move(read).Value();
         const auto clash = std::find_if(tables.begin(), tables.end(), [&](const auto& other) {
             return other.code == table.code || other.name == table.name;
         });
@@ -272,8 +259,7 @@ bool Localization::LoadTables(const std::filesystem::path& folder, std::string& 
     }
     if (tables.empty()) {
         faults.push_back(fmt::format("{}: holds no usable language table", folder.string()));
-        error = JoinLines(faults);
-        return false;
+        return Fail(JoinLines(faults));
     }
     std::sort(tables.begin(), tables.end(), [](const LanguageTable& a, const LanguageTable& b) {
         const bool aFirst = a.code == FallbackCode;
@@ -309,9 +295,11 @@ bool Localization::LoadTables(const std::filesystem::path& folder, std::string& 
     Log::Info("localization: {} language(s) from {}; current {}", state.tables.size(),
               folder.string(), CurrentLanguage());
 
-    error = JoinLines(faults);
     languageChanged.Raise();
-    return faults.empty();
+    if (!faults.empty()) {
+        return Fail(JoinLines(faults));
+    }
+    return {};
 }
 
 const std::vector<std::string>& Localization::Languages() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -20,11 +21,12 @@ public:
 
     // Replaces every table with the *.json files of `folder` (one language each:
     // {"language": "English", "code": "en", "terms": {"key": "text", ...}}). A file that is not
-    // such a table is refused and named in `error` with the field at fault; the others load.
-    // False when any file was refused, the folder holds no usable table or no English one.
+    // such a table is refused and named in the failure with the field at fault; the others load.
+    // Fails when any file was refused, the folder holds no usable table or no English one (the
+    // tables that could be read are in force even then).
     // Keeps the current language when it is still offered, else picks the default; raises
     // `languageChanged` once when any table is in force, since every text may have changed.
-    static bool LoadTables(const std::filesystem::path& folder, std::string& error);
+    static Result<void> LoadTables(const std::filesystem::path& folder);
 
     // Language names ("English", "Deutsch"): English first, then by language code.
     static const std::vector<std::string>& Languages();

@@ -32,8 +32,8 @@ protected:
     void LoadBoth() {
         Write("en.json", English);
         Write("de.json", German);
-        std::string error;
-        ASSERT_TRUE(Localization::LoadTables(dir.Path(), error)) << error;
+        const auto loaded = Localization::LoadTables(dir.Path());
+        ASSERT_TRUE(loaded) << loaded.Error();
     }
 
     testsupport::TempDir dir;
@@ -87,8 +87,8 @@ TEST_F(LocalizationFixture, OffersEnglishFirstThenByCodeAndStartsInEnglish) {
     Write("de.json", German);
     Write("en.json", English);
     Write("notes.txt", "not a table");
-    std::string error;
-    ASSERT_TRUE(Localization::LoadTables(dir.Path(), error)) << error;
+    const auto loaded = Localization::LoadTables(dir.Path());
+    ASSERT_TRUE(loaded) << loaded.Error();
     EXPECT_EQ(Localization::Languages(),
               (std::vector<std::string>{"English", "Deutsch", "Français"}));
     EXPECT_EQ(Localization::CurrentLanguage(), "English");
@@ -124,8 +124,9 @@ TEST_F(LocalizationFixture, RefusesABadFileNamingItAndTheFieldAndLoadsTheOthers)
         testsupport::TempDir caseDir;
         std::ofstream(caseDir / "en.json") << English;
         std::ofstream(caseDir / "zz.json") << c.text;
-        std::string error;
-        EXPECT_FALSE(Localization::LoadTables(caseDir.Path(), error));
+        const auto loaded = Localization::LoadTables(caseDir.Path());
+        EXPECT_FALSE(loaded);
+        const std::string& error = loaded.Error();
         EXPECT_NE(error.find("zz.json: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
         EXPECT_EQ(Localization::Languages(), std::vector<std::string>{"English"});
@@ -135,8 +136,9 @@ TEST_F(LocalizationFixture, RefusesABadFileNamingItAndTheFieldAndLoadsTheOthers)
 
 TEST_F(LocalizationFixture, WithoutEnglishSaysSoAndStillServesTheOthers) {
     Write("de.json", German);
-    std::string error;
-    EXPECT_FALSE(Localization::LoadTables(dir.Path(), error));
+    const auto loaded = Localization::LoadTables(dir.Path());
+    EXPECT_FALSE(loaded);
+    const std::string& error = loaded.Error();
     EXPECT_NE(error.find("no English table"), std::string::npos) << error;
     EXPECT_EQ(Localization::CurrentLanguage(), "Deutsch");
     EXPECT_EQ(Localization::Get("go"), "LOS!");
@@ -149,8 +151,9 @@ TEST_F(LocalizationFixture, AFolderWithoutTablesChangesNothing) {
     testsupport::TempDir empty;
     for (const auto& folder : {empty.Path(), dir / "absent"}) {
         SCOPED_TRACE(folder.string());
-        std::string error;
-        EXPECT_FALSE(Localization::LoadTables(folder, error));
+        const auto loaded = Localization::LoadTables(folder);
+        EXPECT_FALSE(loaded);
+        const std::string& error = loaded.Error();
         EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
         EXPECT_EQ(Localization::CurrentLanguage(), "Deutsch");
         EXPECT_EQ(Localization::Get("go"), "LOS!");
@@ -202,8 +205,8 @@ TEST_F(LocalizationFixture, StartsInTheSavedLanguageWhenItIsOffered) {
         Localization::SetPersistence([&] { return saved; },
                                      [&](const std::string& s) { saved = s; });
         LogCapture log;
-        std::string error;
-        ASSERT_TRUE(Localization::LoadTables(dir.Path(), error)) << error;
+        const auto loaded = Localization::LoadTables(dir.Path());
+        ASSERT_TRUE(loaded) << loaded.Error();
         EXPECT_EQ(Localization::CurrentLanguage(), c.language);
         EXPECT_EQ(log.Count(LogLevel::Warning, "saved language"), c.warnings);
         // Picking the default writes nothing: only the player's choice is saved.
@@ -226,8 +229,8 @@ TEST_F(LocalizationFixture, ReloadKeepsTheChosenLanguageAndTellsTheTexts) {
     int changes = 0;
     engine::ScopedSubscription<> subscription(Localization::languageChanged, [&] { ++changes; });
     Write("de.json", R"({"language": "Deutsch", "code": "de", "terms": {"go": "AB GEHT'S!"}})");
-    std::string error;
-    ASSERT_TRUE(Localization::LoadTables(dir.Path(), error)) << error;
+    const auto loaded = Localization::LoadTables(dir.Path());
+    ASSERT_TRUE(loaded) << loaded.Error();
     EXPECT_EQ(Localization::CurrentLanguage(), "Deutsch");
     EXPECT_EQ(Localization::Get("go"), "AB GEHT'S!");
     EXPECT_EQ(changes, 1);
