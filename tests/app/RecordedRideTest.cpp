@@ -174,7 +174,6 @@ TEST_P(RecordedRide, RidesAsRecorded) {
             ".json --trace " + trace.string(),
         dir.Path());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(testsupport::LoggedErrors(result.err), std::vector<std::string>{});
 
     std::vector<ordered_json> frames;
     std::istringstream lines(testsupport::ReadAll(trace));

@@ -78,7 +78,6 @@ TEST_P(Scenario, RidesAsExpected) {
         "ride --headless --scenario " + file.string() + " --trace " + tracePath.string(),
         dir.Path());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(testsupport::LoggedErrors(result.err), std::vector<std::string>{});
     const json summary = json::parse(result.out);
 
     std::vector<json> frames;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace testsupport {
 
 struct RunResult {
@@ -28,7 +30,7 @@ inline std::string ReadAll(const std::filesystem::path& path) {
 }
 
 // The error lines ("[E] ...") a child logged to its standard error: a child has no test main
-// to fail it, so a test of a whole run checks them itself.
+// to fail it.
 inline std::vector<std::string> LoggedErrors(const std::string& err) {
     std::vector<std::string> errors;
     std::istringstream lines(err);
@@ -58,9 +60,15 @@ inline RunResult RunProgram(const std::string& binary, const std::string& argume
 }
 
 #ifdef LANESPLIT_BINARY
+// Runs the game. Every error line the game logged is logged again in the test, so a test that
+// does not declare it (testsupport::ExpectError) fails, as it would had the run been in-process.
 inline RunResult RunLanesplit(const std::string& arguments, const std::filesystem::path& scratch,
                               const std::string& environment = "") {
-    return RunProgram(LANESPLIT_BINARY, arguments, scratch, environment);
+    RunResult result = RunProgram(LANESPLIT_BINARY, arguments, scratch, environment);
+    for (const std::string& line : LoggedErrors(result.err)) {
+        engine::Log::Error("lanesplit run: {}", line);
+    }
+    return result;
 }
 #endif
 

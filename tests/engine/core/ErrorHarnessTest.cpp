@@ -66,19 +66,23 @@ TEST(ErrorHarness, ChildRunsOfTheSubjectsPassOrFailAsDeclared) {
         bool passes;
         // Present in the child's output: the failure names the error and where it came from.
         const char* named;
+        // Error lines on the child's console, as testsupport::LoggedErrors finds them: what a
+        // test of the game binary sees of its errors.
+        std::size_t consoleErrors;
     };
     const Case cases[] = {
         {"DISABLED_UndeclaredThrowInUpdate", false,
          "the test logged an error it did not declare (testsupport::ExpectError): behaviour: "
          "Update of (anonymous namespace)::ThrowsInUpdate on 'Thrower' failed: the rear wheel "
-         "left the road"},
-        {"DISABLED_DeclaredThrowInUpdate", true, "[       OK ]"},
+         "left the road",
+         1},
+        {"DISABLED_DeclaredThrowInUpdate", true, "[       OK ]", 1},
         {"DISABLED_DeclaredErrorThatNeverComes", false,
-         "the declared error \"the rear wheel left the road\" was never logged"},
+         "the declared error \"the rear wheel left the road\" was never logged", 0},
         {"DISABLED_DeclaredNoneButOneComes", false,
-         "the declared error \"Update of\" was to come 0 time(s) and came 1"},
+         "the declared error \"Update of\" was to come 0 time(s) and came 1", 1},
         {"DISABLED_ThrowAfterTheDeclarationEnded", false,
-         "did not declare (testsupport::ExpectError): behaviour: Update of"},
+         "did not declare (testsupport::ExpectError): behaviour: Update of", 2},
     };
     // Read here: a shell given /proc/self/exe would run itself.
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -92,6 +96,7 @@ TEST(ErrorHarness, ChildRunsOfTheSubjectsPassOrFailAsDeclared) {
             dir.Path());
         EXPECT_EQ(result.exitCode == 0, c.passes) << result.out << result.err;
         EXPECT_NE(result.out.find(c.named), std::string::npos) << result.out;
+        EXPECT_EQ(testsupport::LoggedErrors(result.err).size(), c.consoleErrors) << result.err;
         // The filter matched: exactly one test ran.
         EXPECT_NE(result.out.find("1 test from 1 test suite ran"), std::string::npos) << result.out;
     }
