@@ -16,6 +16,7 @@
 #include "engine/core/Process.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -46,7 +47,7 @@ constexpr int MaxPoliceFromPacing = 5;
 constexpr int MaxSportFromPacing = 5;
 constexpr float DensestSpawnDistance = 40.0f;
 
-engine::Ref<TrafficController> instance;
+engine::SceneInstance<TrafficController> instance;
 
 bool IsCareerRace() {
     return ApplicationController::CurrentGameType == GameType::Racing;
@@ -130,9 +131,6 @@ int TrafficController::LaneOf(float x) {
 // [Section] Instance
 
 TrafficController* TrafficController::Instance() {
-    if (instance.Get() == nullptr) {
-        instance = engine::SceneManager::FindComponent<TrafficController>(true);
-    }
     return instance.Get();
 }
 
@@ -150,13 +148,7 @@ void TrafficController::ResetState() {
 LANESPLIT_REGISTER_RESET(TrafficController, &TrafficController::ResetState);
 
 void TrafficController::Awake() {
-    instance = this;
-}
-
-void TrafficController::OnDestroy() {
-    if (instance.Get() == this) {
-        instance.Reset();
-    }
+    instance.Claim(*this);
 }
 
 void TrafficController::OnEnable() {
@@ -180,7 +172,7 @@ void TrafficController::ApplySirenVolume(float volume) {
 // [Section] Start
 
 void TrafficController::Start() {
-    instance = this;
+    instance.Claim(*this);
     if (_carController == nullptr) {
         _carController = GameController::PlayerCar.Get();
     }
