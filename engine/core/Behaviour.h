@@ -98,8 +98,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base bodies note that the type has no hook of its own, so the frame's walks stop
+    // calling it (a behaviour's type never changes).
+    virtual void Update() { _noUpdate = true; }
+    virtual void LateUpdate() { _noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -154,6 +156,8 @@ private:
     bool _live = false;  // OnEnable delivered and not yet followed by OnDisable
     bool _started = false;
     bool _destroyNotified = false;
+    bool _noUpdate = false;      // the type overrides no Update
+    bool _noLateUpdate = false;  // the type overrides no LateUpdate
 };
 
 }  // namespace engine

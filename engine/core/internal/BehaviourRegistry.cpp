@@ -56,7 +56,9 @@ void BehaviourRegistry::RunUpdates() {
                 continue;
             }
         }
-        behaviour->RunHook(Behaviour::Hook::Update);
+        if (!behaviour->_noUpdate) {
+            behaviour->RunHook(Behaviour::Hook::Update);
+        }
     }
 }
 
@@ -65,8 +67,8 @@ void BehaviourRegistry::RunLateUpdates() {
     const std::size_t count = all.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = all[i];
-        if (behaviour == nullptr || !behaviour->_live || !behaviour->_started ||
-            behaviour->IsBeingDestroyed()) {
+        if (behaviour == nullptr || behaviour->_noLateUpdate || !behaviour->_live ||
+            !behaviour->_started || behaviour->IsBeingDestroyed()) {
             continue;
         }
         behaviour->RunHook(Behaviour::Hook::LateUpdate);
