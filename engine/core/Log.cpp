@@ -16,8 +16,8 @@
 namespace engine {
 namespace {
 
-LogLevel g_level = LogLevel::Info;
-// Service callbacks may log from worker threads.
+// Service callbacks may log from worker threads: the level is read on every line without the lock.
+std::atomic<LogLevel> g_level = LogLevel::Info;
 std::mutex g_mutex;
 std::vector<LogCapture*> g_captures;
 // The lowest level any capture takes (Off with none), read without the lock on every line.
@@ -62,10 +62,10 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 }  // namespace
 
 void Log::SetLevel(LogLevel level) {
-    g_level = level;
+    g_level.store(level, std::memory_order_relaxed);
 }
 LogLevel Log::GetLevel() {
-    return g_level;
+    return g_level.load(std::memory_order_relaxed);
 }
 bool Log::Capturing(LogLevel level) {
     return level >= g_captureFloor.load(std::memory_order_relaxed);
@@ -113,7 +113,7 @@ void Log::Write(LogLevel level, std::string_view message) {
             capture->_lines.push_back({level, std::string(message)});
         }
     }
-    if (level >= g_level && level != LogLevel::Off) {
+    if (level >= GetLevel() && level != LogLevel::Off) {
         Console().log(ToSpd(level), "{}", message);
     }
 }
