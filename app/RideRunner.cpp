@@ -87,11 +87,8 @@ content::RideWorldOptions WorldOptions(const RideScenario& s, bool adverts) {
     o.save.sfxVolume = s.sfxVolume;
     o.save.musicVolume = s.musicVolume;
     o.save.ownsBike = true;
-    o.save.maxSpeedLevel = s.upgradeMaxSpeed;
-    o.save.brakingLevel = s.upgradeBraking;
-    o.save.handlingLevel = s.upgradeHandling;
-    o.save.accelerationLevel = s.upgradeAcceleration;
-    o.save.nitroLevel = s.upgradeNitro;
+    o.save.upgradeLevels = {s.upgradeMaxSpeed, s.upgradeBraking, s.upgradeHandling,
+                            s.upgradeAcceleration, s.upgradeNitro};
     // The window shows adverts as a phone would; headless rides (paced to the clock or not)
     // have none: nobody could close them.
     o.adverts = adverts;

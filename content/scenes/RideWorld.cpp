@@ -88,20 +88,10 @@ void WriteSaveSettings(const RideSaveSettings& save, const std::string& model) {
         DataController::SetCarPurchased(model, true);
     }
     DataController::SetLastSelectedCarModel(model);
-    for (int i = 0; i < save.maxSpeedLevel; ++i) {
-        DataController::IncreaseMaxSpeedUpgradeLevel(model);
-    }
-    for (int i = 0; i < save.brakingLevel; ++i) {
-        DataController::IncreaseBrakingSpeedUpgradeLevel(model);
-    }
-    for (int i = 0; i < save.handlingLevel; ++i) {
-        DataController::IncreaseStrafeSpeedUpgradeLevel(model);
-    }
-    for (int i = 0; i < save.accelerationLevel; ++i) {
-        DataController::IncreaseAccelerationUpgradeLevel(model);
-    }
-    for (int i = 0; i < save.nitroLevel; ++i) {
-        DataController::IncreaseNitroUpgradeLevel(model);
+    for (std::size_t stat = 0; stat < save.upgradeLevels.size(); ++stat) {
+        for (int i = 0; i < save.upgradeLevels[stat]; ++i) {
+            DataController::IncreaseUpgradeLevel(static_cast<game::UpgradeStat>(stat), model);
+        }
     }
 }
 

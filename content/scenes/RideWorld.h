@@ -3,6 +3,7 @@
 // race scene. The one set-up the game's rides, the test fixture and the benchmarks share.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "game/online/MultiplayerConnection.h"
 #include "game/run/Enums.h"
 #include "game/vehicle/CarData.h"
+#include "game/vehicle/UpgradeStat.h"
 
 namespace content {
 
@@ -29,12 +31,8 @@ struct RideSaveSettings {
     std::optional<float> sfxVolume;
     std::optional<float> musicVolume;
     bool ownsBike = false;  // the ridden bike is bought
-    // Upgrade levels of the ridden bike.
-    int maxSpeedLevel = 0;
-    int brakingLevel = 0;
-    int handlingLevel = 0;
-    int accelerationLevel = 0;
-    int nitroLevel = 0;
+    // Upgrade levels of the ridden bike, by game::UpgradeStat.
+    std::array<int, game::ValueCount<game::UpgradeStat>()> upgradeLevels{};
 };
 
 struct RideWorldOptions {

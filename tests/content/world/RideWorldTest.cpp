@@ -31,7 +31,7 @@ TEST(RideWorld, WritesTheRideSettingsIntoTheSaveAndLeavesUnsetOnes) {
     options.bike = "kestrel_300";
     options.save.controls = game::ControlMode::GYRO;  // a touch mode: automatic gas
     options.save.ownsBike = true;
-    options.save.nitroLevel = 2;
+    options.save.upgradeLevels[static_cast<std::size_t>(game::UpgradeStat::Nitro)] = 2;
     options.tuneBike = [](game::CarData& car) { car.maxSpeed = 123.0f; };
     const float sfxBefore = DataController::SfxVolume();
     const auto world = LoadRideWorld(options);
