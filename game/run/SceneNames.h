@@ -9,6 +9,8 @@
 
 namespace game {
 
+// The first scene of every game run: it brings the services up, then loads the story or the menu.
+inline constexpr std::string_view StartupSceneName = "startup";
 inline constexpr std::string_view MainMenuSceneName = "mainmenu";
 inline constexpr std::string_view ScenarioSceneName = "scenario";
 
