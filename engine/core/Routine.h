@@ -9,8 +9,9 @@
 //     }
 //     ... _blink = StartRoutine(Blink());
 //
-// Waits: WaitSeconds (game clock: stops while Time::timeScale() is 0),
-// WaitRealSeconds (real clock), NextFrame, EndOfFrame, WaitUntil(condition),
+// Waits: WaitSeconds (game clock: stops while Time::timeScale() is 0 or the
+// clock is held), WaitRealSeconds (real clock), WaitUnheldRealSeconds (real
+// clock outside clock holds), NextFrame, EndOfFrame, WaitUntil(condition),
 // WaitWhile(condition), and another Routine (runs nested until it ends). Nothing
 // else can be awaited. StartRoutine runs the routine at once up to its first
 // wait. Every wait made during a frame is first checked in the next frame,
@@ -49,6 +50,7 @@ enum class RoutineWait : std::uint8_t {
     NextFrame,
     GameSeconds,
     RealSeconds,
+    UnheldRealSeconds,
     Condition,
     EndOfFrame
 };
@@ -173,6 +175,23 @@ public:
     void await_suspend(std::coroutine_handle<> resumeAt) const {
         detail::SuspendRunningRoutine(resumeAt, detail::RoutineWait::RealSeconds, _seconds, nullptr,
                                       nullptr);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    float _seconds;
+};
+
+// Resumes once `seconds` of real time outside clock holds have passed
+// (Time::unheldRealtime()): runs while the time scale is 0 (a countdown over the
+// pause screen) but waits while a modal layer or the background holds the clock.
+class WaitUnheldRealSeconds : public detail::RoutineAwaitable {
+public:
+    explicit WaitUnheldRealSeconds(float seconds) : _seconds(seconds) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> resumeAt) const {
+        detail::SuspendRunningRoutine(resumeAt, detail::RoutineWait::UnheldRealSeconds, _seconds,
+                                      nullptr, nullptr);
     }
     void await_resume() const noexcept {}
 

@@ -16,12 +16,15 @@ struct Clocks {
     double time = 0.0;
     double unscaledTime = 0.0;
     double realtime = 0.0;
+    double unheldRealtime = 0.0;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float realDeltaTime = 0.0f;
-    float timeScale = 1.0f;
+    float timeScale = 1.0f;  // the scale set last
     float fixedDeltaTime = Frame::HeadlessStepSeconds;
     std::int64_t frameCount = 0;
+    int holds = 0;
+    bool frameHeld = false;  // the clock was held when this frame began
 };
 
 Clocks& State() {
@@ -29,8 +32,15 @@ Clocks& State() {
     return clocks;
 }
 
+// Not reset with the clocks: a hold of an earlier process is told apart by it.
+std::uint64_t& HoldGeneration() {
+    static std::uint64_t generation = 1;
+    return generation;
+}
+
 void ResetClocks() {
     State() = Clocks{};
+    ++HoldGeneration();
 }
 
 }  // namespace
@@ -61,11 +71,23 @@ float Time::realtimeSinceStartup() {
 double Time::realtimeSinceStartupAsDouble() {
     return State().realtime;
 }
+float Time::unheldRealtime() {
+    return static_cast<float>(State().unheldRealtime);
+}
+double Time::unheldRealtimeAsDouble() {
+    return State().unheldRealtime;
+}
 std::int64_t Time::frameCount() {
     return State().frameCount;
 }
 float Time::timeScale() {
+    return State().holds > 0 ? 0.0f : State().timeScale;
+}
+float Time::requestedTimeScale() {
     return State().timeScale;
+}
+bool Time::IsClockHeld() {
+    return State().holds > 0;
 }
 float Time::fixedDeltaTime() {
     return State().fixedDeltaTime;
@@ -94,7 +116,8 @@ void Time::BeginFrame(float realDeltaSeconds) {
     const float real = std::isfinite(realDeltaSeconds) ? std::max(realDeltaSeconds, 0.0f) : 0.0f;
     clocks.realDeltaTime = real;
     clocks.unscaledDeltaTime = std::min(real, Frame::MaximumStepSeconds);
-    clocks.deltaTime = clocks.unscaledDeltaTime * clocks.timeScale;
+    clocks.frameHeld = clocks.holds > 0;
+    clocks.deltaTime = clocks.unscaledDeltaTime * timeScale();
 }
 
 void Time::AdvanceClocks() {
@@ -102,7 +125,39 @@ void Time::AdvanceClocks() {
     clocks.time += clocks.deltaTime;
     clocks.unscaledTime += clocks.unscaledDeltaTime;
     clocks.realtime += clocks.realDeltaTime;
+    if (!clocks.frameHeld) {
+        clocks.unheldRealtime += clocks.realDeltaTime;
+    }
     ++clocks.frameCount;
+}
+
+// [Section] Holds
+
+ClockHold::ClockHold() : _generation(HoldGeneration()) {
+    ++State().holds;
+}
+
+ClockHold::ClockHold(ClockHold&& other) noexcept : _generation(other._generation) {
+    other._generation = 0;
+}
+
+ClockHold& ClockHold::operator=(ClockHold&& other) noexcept {
+    if (this != &other) {
+        Release();
+        _generation = other._generation;
+        other._generation = 0;
+    }
+    return *this;
+}
+
+void ClockHold::Release() {
+    if (_generation == 0) {
+        return;
+    }
+    if (_generation == HoldGeneration() && State().holds > 0) {
+        --State().holds;
+    }
+    _generation = 0;
 }
 
 }  // namespace engine

@@ -109,6 +109,8 @@ bool IsDue(std::uint32_t index) {
             return Time::timeAsDouble() >= slot.until;
         case RoutineWait::RealSeconds:
             return Time::realtimeSinceStartupAsDouble() >= slot.until;
+        case RoutineWait::UnheldRealSeconds:
+            return Time::unheldRealtimeAsDouble() >= slot.until;
         case RoutineWait::Condition: {
             CallbackScope scope;
             return slot.condition(slot.context);
@@ -199,6 +201,9 @@ void RoutineScheduler::SuspendRunning(std::coroutine_handle<> resumeAt, RoutineW
             break;
         case RoutineWait::RealSeconds:
             slot.until = Time::realtimeSinceStartupAsDouble() + seconds;
+            break;
+        case RoutineWait::UnheldRealSeconds:
+            slot.until = Time::unheldRealtimeAsDouble() + seconds;
             break;
         default:
             slot.until = 0.0;
