@@ -65,8 +65,10 @@ void AdManager::Initialize() {
 }
 
 void AdManager::RequestConsentInfo() {
+    _askingConsent = true;
     engine::ConsentService::Current().RequestInfoUpdate([](const std::string& error) {
         if (!error.empty()) {
+            _askingConsent = false;
             engine::Log::Warning("ads: consent information update failed: {}", error);
             if (AdManager* self = Instance())
                 self->HandleConsentFailure();
@@ -74,6 +76,7 @@ void AdManager::RequestConsentInfo() {
         }
         engine::ConsentService::Current().LoadAndShowFormIfRequired(
             [](const std::string& formError) {
+                _askingConsent = false;
                 AdManager* self = Instance();
                 if (self == nullptr)
                     return;
@@ -306,6 +309,7 @@ void AdManager::ResetState() {
     _consentRetryDelay = FirstConsentRetrySeconds;
     _bannerShouldBeVisible = false;
     _consentRetryRunning = false;
+    _askingConsent = false;
 }
 
 LANESPLIT_REGISTER_RESET(AdManager, &AdManager::ResetState);

@@ -49,6 +49,10 @@ public:
 
     // Read by tests and the start-up flow.
     [[nodiscard]] static bool IsInitialized() { return _isInitialized; }
+    // True while a consent request is under way: from the information update until the form
+    // is dismissed or the request failed. The start-up flow waits for it, so the form is
+    // asked before the menu and never over a ride.
+    [[nodiscard]] static bool IsAskingConsent() { return _askingConsent; }
     [[nodiscard]] static float InterstitialWaitBeforeRetry() {
         return _interstitialWaitBeforeRetry;
     }
@@ -94,6 +98,7 @@ private:
     static inline float _consentRetryDelay = 5.0f;
     static inline bool _bannerShouldBeVisible = false;
     static inline bool _consentRetryRunning = false;
+    static inline bool _askingConsent = false;
 };
 
 }  // namespace game

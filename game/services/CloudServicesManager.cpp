@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <map>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
@@ -15,6 +16,7 @@
 #include "engine/services/DataDirectory.h"
 #include "engine/services/MainThreadDispatcher.h"
 #include "engine/services/RemoteConfigService.h"
+#include "engine/services/ServiceWorker.h"
 #include "engine/services/Settings.h"
 
 namespace game {
@@ -71,6 +73,10 @@ void InstallHttpsFetcher() {
         });
 }
 
+// Where the dependency check answers when the settings give it a latency, as a phone's
+// platform services answer from their own thread.
+std::unique_ptr<engine::ServiceWorker> dependencyWorker;
+
 void WarnBadValue(const std::string& key) {
     engine::Log::Warning("remote config: value of \"{}\" has the wrong type; using its default",
                          key);
@@ -88,7 +94,9 @@ void CloudServicesManager::InitializeApp() {
     // The stand-in's dependency check: what the platform would answer, from the settings.
     const std::string status =
         engine::Settings::Current().GetString("services.dependency_status", "Available");
-    engine::MainThreadDispatcher::Post([status] {
+    const double latencySeconds =
+        engine::Settings::Current().GetDouble("services.dependency_latency_seconds", 0.0);
+    auto answer = [status] {
         if (status != "Available") {
             engine::Log::Error("services: dependencies not available: {}", status);
             OnServicesInitialized.Raise(false);
@@ -101,6 +109,15 @@ void CloudServicesManager::InitializeApp() {
             engine::CrashReporter::Install(reports, appVersion);
         }
         OnServicesInitialized.Raise(true);
+    };
+    if (latencySeconds <= 0.0) {
+        engine::MainThreadDispatcher::Post(std::move(answer));
+        return;
+    }
+    if (!dependencyWorker)
+        dependencyWorker = std::make_unique<engine::ServiceWorker>();
+    dependencyWorker->Schedule(latencySeconds, [answer = std::move(answer)] {
+        engine::MainThreadDispatcher::Post(answer);
     });
 }
 
@@ -243,6 +260,7 @@ void CloudServicesManager::SetUserProperty(std::string_view name, std::string_vi
 }
 
 void CloudServicesManager::ResetState() {
+    dependencyWorker.reset();  // an answer not yet due is dropped
     _instance.Reset();
     _ready = false;
     _appAvailable = false;

@@ -30,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         SceneCase{GameType::Racing, MapType::Winter2, TimeOfDay::Day, "winter_day"},
         SceneCase{GameType::Racing, MapType::Village, TimeOfDay::Day, "village_day"},
         SceneCase{GameType::Racing, MapType::City, TimeOfDay::Night, "city_night"},
+        SceneCase{GameType::Racing, MapType::Winter2, TimeOfDay::Evening, "winter_evening"},
         SceneCase{GameType::FreeRide, MapType::Winter2, TimeOfDay::Evening, "winter2_evening"},
         SceneCase{GameType::Multiplayer, MapType::City2, TimeOfDay::Night, "city2_night"},
         SceneCase{GameType::Multiplayer, MapType::Village, TimeOfDay::Evening, "village_evening"}));
