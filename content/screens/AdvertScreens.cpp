@@ -3,6 +3,7 @@
 
 #include "content/screens/UiKit.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ModalLayer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -32,8 +33,10 @@ game::AdvertScreens& BuildAdvertScreens() {
     root.AddComponent<engine::Canvas>().sortingOrder = AdvertCanvasOrder;
     auto& screens = root.AddComponent<game::AdvertScreens>();
 
-    // The consent form.
+    // The consent form: a modal layer, closed until the form is due.
     auto& consent = ui::Filler(root, "consent").gameObject();
+    consent.SetActive(false);
+    consent.AddComponent<engine::ModalLayer>();
     consent.AddComponent<engine::Image>().color = {0, 0, 0, 0.7f};
     auto& panel =
         ui::Picture(consent, "panel", ui::BoxSprite, ui::Panel, Center, {0, 0}, {680, 380});
@@ -62,7 +65,10 @@ game::AdvertScreens& BuildAdvertScreens() {
     screens.consentDialog = &consent;
 
     // The full-screen advert: an invented sponsor's poster, its countdown and the close button.
+    // Modal too, so an offer that waits on game time (the second chance) waits for the advert.
     auto& overlay = ui::Filler(root, "overlay").gameObject();
+    overlay.SetActive(false);
+    overlay.AddComponent<engine::ModalLayer>();
     overlay.AddComponent<engine::Image>().color = AdvertBlue;
     auto& shade = ui::Picture(overlay, "shade", ui::ShadeSprite, {0, 0, 0, 0.6f}, {0.5f, 0}, {0, 0},
                               {10, 10});

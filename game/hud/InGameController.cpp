@@ -326,10 +326,10 @@ engine::Routine InGameController::ShowStep(std::string_view text, float hold, fl
         timerLabel->text = text == GoTerm ? engine::Localization::Get(GoTerm) : std::string(text);
     }
     SetTimerLook(0.0f);
-    co_await engine::WaitRealSeconds(hold);
-    const float mark = engine::Time::realtimeSinceStartup();
-    while (engine::Time::realtimeSinceStartup() - mark < shrink) {
-        SetTimerLook((engine::Time::realtimeSinceStartup() - mark) / shrink);
+    co_await engine::WaitUnheldRealSeconds(hold);
+    const float mark = engine::Time::unheldRealtime();
+    while (engine::Time::unheldRealtime() - mark < shrink) {
+        SetTimerLook((engine::Time::unheldRealtime() - mark) / shrink);
         co_await engine::NextFrame();
     }
     SetTimerLook(1.0f);
@@ -341,16 +341,18 @@ engine::Routine InGameController::Countdown(float hold, float shrink) {
         timerLabel->gameObject().SetActive(true);
     }
     // "3": hold, shrink, then wait out the rest of a hold counted from the shrink's start.
+    // Real time, so it runs over the pause screen's frozen clock, but not while a modal layer
+    // (the consent form) or the background holds the game.
     co_await ShowStep("3", hold, shrink);
     if (hold > shrink) {
-        co_await engine::WaitRealSeconds(hold - shrink);
+        co_await engine::WaitUnheldRealSeconds(hold - shrink);
     }
     for (std::string_view step : {std::string_view("2"), std::string_view("1"), GoTerm}) {
         if (step == GoTerm) {
             screenTimerEnded.Raise();
         }
         co_await ShowStep(step, hold, shrink);
-        co_await engine::WaitRealSeconds(hold);
+        co_await engine::WaitUnheldRealSeconds(hold);
     }
     _timerText = {};
     if (timerLabel != nullptr) {

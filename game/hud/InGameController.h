@@ -66,7 +66,8 @@ public:
     void DisplayUI();
     [[nodiscard]] bool IsShown() const;
 
-    // Runs the countdown on the real clock; a countdown already running starts over.
+    // Runs the countdown on the real clock outside clock holds (it goes on over the pause
+    // screen, waits beneath a modal layer); a countdown already running starts over.
     void StartTimer();
     [[nodiscard]] bool IsTimerRunning() const { return _timer.IsRunning(); }
     // What the countdown label shows now ("3", "2", "1", the term "go"), empty when hidden.

@@ -8,7 +8,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/services/AdService.h"
 #include "engine/services/ConsentService.h"
 #include "engine/services/Localization.h"
@@ -52,9 +51,7 @@ void AdvertScreens::Awake() {
             return;
         }
         _consentAnswer = std::move(answer);
-        // The form is modal, as the phone's is: the game waits beneath it.
-        _timeScaleBeforeConsent = engine::Time::timeScale();
-        engine::Time::SetTimeScale(0.0f);
+        // The form is modal, as the phone's is: its layer holds the game's clock while shown.
         Show(consentDialog, true);
     });
 }
@@ -76,7 +73,6 @@ void AdvertScreens::Answer(bool given) {
     if (!_consentAnswer) {
         return;
     }
-    engine::Time::SetTimeScale(_timeScaleBeforeConsent);
     if (!engine::Prefs::Plain().SetInt(ConsentAnswerKey, given ? ConsentGiven : ConsentRefused)) {
         engine::Log::Warning("ads: the consent answer could not be saved; the form will ask again");
     }

@@ -1,7 +1,9 @@
 // What the player sees of the advertising: the consent form as a dialog, a full-screen advert
 // with its countdown and close button while one is shown, and the banner along the bottom
 // while the game wants it. It installs itself as the consent form's presenter and reads the
-// advertising service every frame; it lives across scene loads.
+// advertising service every frame; it lives across scene loads. The form and the full-screen
+// advert are modal layers (engine::ModalLayer on their roots): nothing of the game moves beneath
+// them, as on a phone, where the advert's own screen covers the paused game.
 #pragma once
 
 #include <functional>
@@ -49,7 +51,6 @@ private:
     void Answer(bool given);
 
     std::function<void(bool)> _consentAnswer;
-    float _timeScaleBeforeConsent = 1.0f;
     int _shownSeconds = -1;
 };
 
