@@ -13,8 +13,6 @@
 #include "app/Options.h"
 #include "app/RideScenario.h"
 #include "engine/core/Log.h"
-#include "engine/services/CrashReporter.h"
-#include "engine/services/DataDirectory.h"
 #include "engine/services/Settings.h"
 #include "game/services/CloudServicesManager.h"
 
@@ -156,6 +154,9 @@ int RunCli(int argc, char** argv) {
             ->check([](const std::string& value) -> std::string {
                 return ParseControlMode(value) ? "" : "unknown control mode '" + value + "'";
             });
+    ride->add_flag("--save", rideFlags.save,
+                   "Headless: ride on the player's save with the services (a game run; "
+                   "headless rides are tools on an in-memory save otherwise)");
     std::string rideAudio;
     auto* rideAudioOption =
         ride->add_option("--audio", rideAudio,
@@ -218,13 +219,9 @@ int RunCli(int argc, char** argv) {
         return exitCode;
     }
 
-    // Services that write into the player's folder learn where it is; from
-    // here on a crash leaves a report there, and the last run's are logged.
-    const std::filesystem::path dataDir = ResolveDataDir(options);
-    engine::DataDirectory::Set(dataDir);
+    // Game runs open the player's folder themselves (the save, the services, crash reports);
+    // tool runs and the save and analytics commands leave it as it is.
     game::CloudServicesManager::appVersion = LANESPLIT_VERSION;
-    engine::CrashReporter::Install(dataDir / "crash-reports", LANESPLIT_VERSION);
-    engine::CrashReporter::LogPendingReports(dataDir / "crash-reports");
 
     if (*savePath)
         return SavePath(options);
@@ -261,9 +258,6 @@ int RunCli(int argc, char** argv) {
             rideFlags.audio = rideAudio;
         return Ride(options, rideFlags);
     }
-    // Headless with no subcommand: the bare loop, for checking the engine on its own.
-    if (options.headless)
-        return RunEmptyLoop(options);
     return Play(options);
 }
 

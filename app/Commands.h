@@ -8,11 +8,12 @@
 
 namespace app {
 
-// `lanesplit` with no subcommand: until the menus exist, a free ride on Village in the window.
+// `lanesplit` with no subcommand, a game run on the player's save: the window, or headless the
+// same scenes for --frames frames with a JSON summary. 1 when the save or the content fails.
 int Play(const GlobalOptions& options);
-// Steps an empty scene headless for --frames frames and prints a JSON summary.
-int RunEmptyLoop(const GlobalOptions& options);
-// `lanesplit ride`: 0 when the ride ran, 1 for a bad scenario file or content, 2 for a bad flag.
+// `lanesplit ride`: 0 when the ride ran, 1 for a bad scenario file, content or save, 2 for a bad
+// flag. A ride in the window or with --save is a game run on the player's save; a headless ride
+// is a tool on an in-memory save.
 int Ride(const GlobalOptions& options, const RideFlags& flags);
 
 int SavePath(const GlobalOptions& options);

@@ -9,6 +9,7 @@
 #include "app/AudioSetup.h"
 #include "app/Cli.h"
 #include "app/Commands.h"
+#include "app/PlayerSave.h"
 #include "app/RideRunner.h"
 #include "app/WindowedRun.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
@@ -44,7 +45,16 @@ engine::Result<RideScenario> LoadScenario(const std::string& path) {
 
 int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
                  const RideScenario& scenario) {
+    // The player's save lives until the ride's scenes are gone.
+    std::unique_ptr<PlayerSave> save;
     WindowedOptions window;
+    window.beforeRide = [&]() -> engine::Result<void> {
+        auto opened = PlayerSave::Open(options);
+        if (!opened)
+            return engine::Fail(opened.Error());
+        save = std::move(opened).Value();
+        return {};
+    };
     window.screenshotTimes = options.screenshotAt;
     for (const std::string& view : options.screenshotCameras)
         window.screenshotCameras.push_back(*ParseCameraMode(view));
@@ -56,6 +66,8 @@ int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
     WindowedOutcome outcome = RideInWindow(scenario, flags.trace.value_or(""), window);
     if (outcome.noDisplay)
         return Fail(ExitNoDisplay, outcome.error);
+    if (!outcome.setUpError.empty())
+        return Fail(ExitFailed, outcome.setUpError);
     if (!outcome.ride) {
         return Fail(
             ExitFailed,
@@ -69,10 +81,6 @@ int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
 }
 
 }  // namespace
-
-int Play(const GlobalOptions& options) {
-    return Ride(options, RideFlags{});
-}
 
 int Ride(const GlobalOptions& options, const RideFlags& flags) {
     if (options.headless && (!options.screenshotAt.empty() || !options.frameStatsPath.empty() ||
@@ -128,6 +136,17 @@ int Ride(const GlobalOptions& options, const RideFlags& flags) {
         scenario.controls = *ParseControlMode(*flags.controls);
     if (scenario.botSkill && !scenario.timeline.empty()) {
         return Fail(ExitUsage, "ride: --bot and a scenario timeline cannot both ride");
+    }
+
+    // A ride in the window, or with --save, is a game run on the player's save; it lives until
+    // the ride's scenes are gone. The window opens it once it has opened itself.
+    scenario.playerSave = !options.headless || flags.save;
+    std::unique_ptr<PlayerSave> save;
+    if (scenario.playerSave && options.headless) {
+        auto opened = PlayerSave::Open(options);
+        if (!opened)
+            return Fail(ExitFailed, opened.Error());
+        save = std::move(opened).Value();
     }
 
     // The sound device lives for the whole ride: the window hears OpenAL Soft unless told

@@ -1,6 +1,6 @@
 // One ride, start to summary: load the ride's world, open the trace, step the frames, sum up.
-// The save is an in-memory database: a ride never reads or writes the player's save (there is
-// no flag to make it; rides are tools).
+// A tool ride sets its in-memory save up as the scenario says; a game run rides on the player's
+// save (installed by the command) and leaves its settings as they are.
 //
 // Index: [World] [Input] [Trace] [Frames] [Summary] [Run]
 #include "app/RideRunner.h"
@@ -27,6 +27,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/controls/Autopilot.h"
 #include "game/controls/InputController.h"
+#include "game/data/DataController.h"
 #include "game/run/GameController.h"
 #include "game/run/RideTelemetry.h"
 #include "game/traffic/TrafficController.h"
@@ -35,8 +36,14 @@
 namespace app {
 namespace {
 
-// Quality is fixed for headless rides: the device estimate would differ between machines.
+// Quality is fixed for tool rides: the device estimate would differ between machines.
 constexpr int HeadlessQualityLevel = 2;
+
+// Keys and pads give gas by hand; the touch modes give it automatically (so tilt and the wheel
+// can be played with one hand on a desktop), as the ride world sets it for tool rides.
+bool ManualGas(game::ControlMode mode) {
+    return mode == game::ControlMode::JOYSTICK;
+}
 
 // [World]
 
@@ -63,6 +70,34 @@ void ApplyOverrides(const BikeOverrides& o, game::CarData& car) {
         car.hasExtraLife = *o.hasExtraLife;
 }
 
+// A game run leaves the player's settings and bike as they are: what the command line names
+// rides for this run only, and a scenario's set-up of the save (upgrades, volumes) is a tool's.
+void OverrideForRun(const RideScenario& s, content::RideWorldOptions& o) {
+    using game::DataController;
+    o.save = {};
+    o.save.selectBike = false;
+    o.bike.clear();
+    if (!s.bike.empty()) {
+        DataController::OverrideCarModelForRun(s.bike);
+    }
+    if (s.camera) {
+        DataController::OverrideCameraModeForRun(*s.camera);
+    }
+    if (s.controls) {
+        DataController::OverrideControlModeForRun(*s.controls, ManualGas(*s.controls)
+                                                                   ? game::AccelerationMode::MANUEL
+                                                                   : game::AccelerationMode::AUTO);
+    }
+    const bool upgraded = s.upgradeMaxSpeed != 0 || s.upgradeBraking != 0 ||
+                          s.upgradeHandling != 0 || s.upgradeAcceleration != 0 ||
+                          s.upgradeNitro != 0;
+    if (upgraded || s.sfxVolume || s.musicVolume) {
+        engine::Log::Warning(
+            "ride: the scenario's upgrades and volumes are not applied on the player's save "
+            "(ride headless without --save to try them)");
+    }
+}
+
 content::RideWorldOptions WorldOptions(const RideScenario& s, bool adverts) {
     content::RideWorldOptions o;
     o.mode = s.mode;
@@ -81,9 +116,9 @@ content::RideWorldOptions WorldOptions(const RideScenario& s, bool adverts) {
     o.targetDistanceKm = s.targetDistanceKm;
     o.tuneBike = [&overrides = s.overrides](game::CarData& car) { ApplyOverrides(overrides, car); };
     o.save.quality = HeadlessQualityLevel;
-    o.save.controls = s.controls;
+    o.save.controls = s.controls.value_or(game::ControlMode::JOYSTICK);
     o.save.sensitivity = 6.0f;
-    o.save.camera = s.camera;
+    o.save.camera = s.camera.value_or(game::CameraMode::Hood);
     o.save.sfxVolume = s.sfxVolume;
     o.save.musicVolume = s.musicVolume;
     o.save.ownsBike = true;
@@ -92,6 +127,9 @@ content::RideWorldOptions WorldOptions(const RideScenario& s, bool adverts) {
     // The window shows adverts as a phone would; headless rides (paced to the clock or not)
     // have none: nobody could close them.
     o.adverts = adverts;
+    if (s.playerSave) {
+        OverrideForRun(s, o);
+    }
     return o;
 }
 

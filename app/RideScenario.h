@@ -54,22 +54,28 @@ struct RideScenario {
     game::TimeOfDay timeOfDay = game::TimeOfDay::Day;
     std::uint32_t seed = 1;
     float seconds = 60.0f;
-    std::string bike;  // empty: the catalogue's first motorbike
+    std::string bike;  // empty: the save's selected motorbike, else the catalogue's first
     int upgradeMaxSpeed = 0, upgradeBraking = 0, upgradeHandling = 0, upgradeAcceleration = 0,
         upgradeNitro = 0;
     BikeOverrides overrides;
     bool traffic = true;
     std::vector<PlacedVehicle> placed;
-    std::optional<float> botSkill;                     // the bot rides when set
-    game::CameraMode camera = game::CameraMode::Hood;  // the view at the start
+    std::optional<float> botSkill;                // the bot rides when set
+    std::optional<game::CameraMode> camera;       // the view at the start; unset: Hood (tool rides)
     std::optional<float> sfxVolume, musicVolume;  // the settings' volumes 0..1; unset: the save's
-    game::ControlMode controls = game::ControlMode::JOYSTICK;  // keys, pads and the bot
-    game::RaceData race;                                       // career races
+    // Unset: JOYSTICK (keys, pads and the bot) for tool rides.
+    std::optional<game::ControlMode> controls;
+    game::RaceData race;                  // career races
     std::vector<std::string> raceRacers;  // career rivals' vehicle names, in order
     int targetDistanceKm = 3;             // online races
     bool isPlayer1 = true;                // online races
     std::vector<TimelineEntry> timeline;  // by frame, ascending
     nlohmann::json expect;                // what a scenario test checks; the runner ignores it
+
+    // A game run rides on the player's save: the save's bike and settings ride, and only what
+    // the command line names (the bike, the camera, the controls) rides in their place for this
+    // run, unsaved. A tool run sets its in-memory save up from this scenario.
+    bool playerSave = false;
 };
 
 // The `ride` subcommand's flags as given; unset ones leave the scenario's (or the default) value.
@@ -79,6 +85,7 @@ struct RideFlags {
     std::optional<std::uint32_t> seed;
     std::optional<float> seconds;
     std::optional<float> botSkill;  // --bot alone gives DefaultBotSkill
+    bool save = false;              // --save: a headless ride on the player's save
 };
 inline constexpr float DefaultBotSkill = 0.8f;
 

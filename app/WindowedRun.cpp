@@ -155,7 +155,8 @@ private:
             TakeScreenshot(_options.screenshotTimes[_nextShot]);
             ++_nextShot;
             if (_nextShot < _options.screenshotCameras.size())
-                game::DataController::SetCameraMode(_options.screenshotCameras[_nextShot]);
+                game::DataController::OverrideCameraModeForRun(
+                    _options.screenshotCameras[_nextShot]);
         }
     }
 
@@ -244,6 +245,12 @@ WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tr
         outcome.noDisplay = true;
         outcome.error = opened.Error();
         return outcome;
+    }
+    if (options.beforeRide) {
+        if (const auto ready = options.beforeRide(); !ready) {
+            outcome.setUpError = ready.Error();
+            return outcome;
+        }
     }
     backend::SdlInput input;
     input.Open();

@@ -3,6 +3,7 @@
 // frame statistics for the benchmark.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,11 +30,16 @@ struct WindowedOptions {
     std::string frameStatsPath;
     // Steps the game 1/60 s per drawn frame instead of the measured frame time.
     bool fixedStep = false;
+    // Runs once the window is open, before the ride is set up (a game run opens the player's
+    // save there, so a machine without a display leaves the save as it was); a failure ends the
+    // run with its message.
+    std::function<engine::Result<void>()> beforeRide;
 };
 
 struct WindowedOutcome {
     bool noDisplay = false;  // the window could not be opened (no X server, no GL 3.3)
     std::string error;       // why, or what went wrong after the ride (screenshots, stats)
+    std::string setUpError;  // beforeRide failed: the ride did not start
     engine::Result<nlohmann::json> ride = engine::Fail("the ride did not start");
 };
 

@@ -4,12 +4,7 @@
 // Index: [Content] [Save] [Application] [Scene]
 #include "content/scenes/RideWorld.h"
 
-#include "content/catalogue/CountryCatalogue.h"
-#include "content/catalogue/LanguageTables.h"
-#include "content/catalogue/MotorbikeCatalogue.h"
-#include "content/catalogue/TrafficCatalogue.h"
-#include "content/prefabs/MotorbikePrefabs.h"
-#include "content/prefabs/TrafficPrefabs.h"
+#include "content/scenes/GameContent.h"
 #include "content/scenes/RaceScenes.h"
 #include "content/screens/AdvertScreens.h"
 #include "engine/core/GameObject.h"
@@ -18,7 +13,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/AdService.h"
-#include "engine/services/Localization.h"
 #include "game/career/RacingController.h"
 #include "game/data/DataController.h"
 #include "game/run/ApplicationController.h"
@@ -33,29 +27,20 @@ namespace {
 constexpr const char* RideSceneName = "ride_world";
 
 // [Content]
-engine::Result<void> LoadLanguages() {
-    const auto tables = LoadLanguageTables();
-    if (!tables) {
-        if (engine::Localization::Languages().empty()) {
-            return tables;
-        }
-        engine::Log::Warning("ride: {}", tables.Error());
-    }
-    return {};
-}
-
-// The ridden bike's record in `cars`, or why there is none.
+// The ridden bike's record in `cars`, or why there is none. No model: the save's selected
+// motorbike, else the catalogue's first (a stale selection still rides something).
 engine::Result<game::CarData*> FindBike(std::vector<game::CarData>& cars,
                                         const std::string& model) {
-    if (model.empty()) {
-        return &cars.front();
-    }
+    const std::string wanted = model.empty() ? game::DataController::LastSelectedCarModel() : model;
     std::string models;
     for (game::CarData& car : cars) {
-        if (car.model == model) {
+        if (car.model == wanted) {
             return &car;
         }
         models += (models.empty() ? "" : ", ") + car.model;
+    }
+    if (model.empty()) {
+        return &cars.front();
     }
     return engine::Fail("bike: '" + model + "' is not in the catalogue (" + models + ")");
 }
@@ -87,7 +72,9 @@ void WriteSaveSettings(const RideSaveSettings& save, const std::string& model) {
     if (save.ownsBike) {
         DataController::SetCarPurchased(model, true);
     }
-    DataController::SetLastSelectedCarModel(model);
+    if (save.selectBike) {
+        DataController::SetLastSelectedCarModel(model);
+    }
     for (std::size_t stat = 0; stat < save.upgradeLevels.size(); ++stat) {
         for (int i = 0; i < save.upgradeLevels[stat]; ++i) {
             DataController::IncreaseUpgradeLevel(static_cast<game::UpgradeStat>(stat), model);
@@ -140,7 +127,6 @@ void SetUpAdverts() {
 
 // [Scene]
 std::string RegisterRideScene(const RideWorldOptions& options) {
-    RegisterRaceScenes();
     const std::string gameScene = game::RaceSceneName(options.mode, options.map, options.timeOfDay);
     if (options.traffic && engine::SceneManager::IsRegistered(gameScene)) {
         return gameScene;
@@ -161,38 +147,26 @@ std::string RegisterRideScene(const RideWorldOptions& options) {
 engine::Result<RideWorld> LoadRideWorld(const RideWorldOptions& options) {
     engine::Random::Shared().InitState(options.seed);
 
-    auto motorbikes = MotorbikeCatalogue::Load();
-    if (!motorbikes) {
-        return engine::Fail(motorbikes.Error());
-    }
-    std::vector<game::CarData> cars = std::move(motorbikes).Value();
-    auto countries = CountryCatalogue::Load();
-    if (!countries) {
-        return engine::Fail(countries.Error());
-    }
-    const auto traffic = TrafficCatalogue::Load();
-    if (!traffic) {
-        return engine::Fail(traffic.Error());
-    }
-    if (const auto languages = LoadLanguages(); !languages) {
-        return engine::Fail(languages.Error());
-    }
-    const auto ridden = FindBike(cars, options.bike);
-    if (!ridden) {
-        return engine::Fail(ridden.Error());
-    }
-    if (options.tuneBike) {
-        options.tuneBike(*ridden.Value());
-    }
     RideWorld world;
-    world.bike = ridden.Value()->model;
+    content::GameContentOptions contentOptions;
+    contentOptions.prepareMotorbikes =
+        [&](std::vector<game::CarData>& cars) -> engine::Result<void> {
+        const auto ridden = FindBike(cars, options.bike);
+        if (!ridden) {
+            return engine::Fail(ridden.Error());
+        }
+        if (options.tuneBike) {
+            options.tuneBike(*ridden.Value());
+        }
+        world.bike = ridden.Value()->model;
+        return {};
+    };
+    if (const auto loaded = LoadGameContent(contentOptions); !loaded) {
+        return engine::Fail(loaded.Error());
+    }
 
     WriteSaveSettings(options.save, world.bike);
 
-    auto& app = engine::GameObject::Create("ApplicationController")
-                    .AddComponent<game::ApplicationController>();
-    app.cars = std::move(cars);
-    app.countries = std::move(countries).Value();
     game::ApplicationController::CurrentGameType = options.mode;
     game::ApplicationController::CurrentMapType = options.map;
     game::ApplicationController::CurrentTimeOfDay = options.timeOfDay;
@@ -206,8 +180,6 @@ engine::Result<RideWorld> LoadRideWorld(const RideWorldOptions& options) {
         SetUpAdverts();
     }
 
-    RegisterMotorbikePrefabs(app.cars);
-    RegisterTrafficPrefabs(traffic.Value());
     world.sceneName = RegisterRideScene(options);
     engine::SceneManager::LoadScene(world.sceneName);
     if (game::GameController::Instance() == nullptr) {

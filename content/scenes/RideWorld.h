@@ -31,6 +31,9 @@ struct RideSaveSettings {
     std::optional<float> sfxVolume;
     std::optional<float> musicVolume;
     bool ownsBike = false;  // the ridden bike is bought
+    // The ridden bike becomes the save's selected motorbike. A ride on the player's save rides
+    // the selection and leaves it alone.
+    bool selectBike = true;
     // Upgrade levels of the ridden bike, by game::UpgradeStat.
     std::array<int, game::ValueCount<game::UpgradeStat>()> upgradeLevels{};
 };
@@ -39,7 +42,8 @@ struct RideWorldOptions {
     game::GameType mode = game::GameType::FreeRide;
     game::MapType map = game::MapType::Village;
     game::TimeOfDay timeOfDay = game::TimeOfDay::Day;
-    std::string bike;  // catalogue model; empty: the catalogue's first motorbike
+    // Catalogue model; empty: the save's selected motorbike, else the catalogue's first.
+    std::string bike;
     // False keeps ordinary traffic off the road (placed vehicles and rivals still drive).
     bool traffic = true;
     std::uint32_t seed = 1;     // the game's random numbers
@@ -61,10 +65,10 @@ struct RideWorld {
     std::string sceneName;  // the loaded race scene
 };
 
-// Seeds the game's random, loads the content and the race scene; the scene is active and its
-// run controller made when this succeeds. Fails naming the file and field (or the unknown bike)
-// at fault. A language table at fault costs its language only (logged), unless none loads.
-// Once per process: the game's class-wide state is set up for this ride.
+// Seeds the game's random, loads the game's content (content::LoadGameContent) and the race scene;
+// the scene is active and its run controller made when this succeeds. Fails naming the file and
+// field (or the unknown bike) at fault. A language table at fault costs its language only (logged),
+// unless none loads. Once per process: the game's class-wide state is set up for this ride.
 engine::Result<RideWorld> LoadRideWorld(const RideWorldOptions& options);
 
 }  // namespace content

@@ -365,6 +365,10 @@ const std::filesystem::path& SaveDatabase::Path() const {
     return _impl->path;
 }
 
+bool SaveDatabase::Writable() const {
+    return sqlite3_db_readonly(_impl->db, "main") == 0;
+}
+
 std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& dataDir) {
     return Open(dataDir, {});
 }

@@ -38,6 +38,9 @@ public:
 
     // The database file; empty for a database in memory.
     [[nodiscard]] const std::filesystem::path& Path() const;
+    // False when SQLite could open the file for reading only (a read-only save file): every
+    // write would fail, so a game must not start on it.
+    [[nodiscard]] bool Writable() const;
 
     struct Impl;
 

@@ -453,10 +453,14 @@ void DataController::SetPlayerCountry(std::string_view countryCode) {
 }
 
 std::string DataController::LastSelectedCarModel() {
+    if (_runCarModel) {
+        return *_runCarModel;
+    }
     return Store().GetString(LastSelectedCarModelKey, "");
 }
 
 void DataController::SetLastSelectedCarModel(std::string_view model) {
+    _runCarModel.reset();
     WriteString(LastSelectedCarModelKey, model);
     CloudServicesManager::SetUserProperty(LastSelectedCarModelKey, model);
     carChanged.Raise(std::string(model));
@@ -487,24 +491,35 @@ void DataController::SetQualityLevel(int level) {
 }
 
 game::ControlMode DataController::ControlMode() {
+    if (_runControlMode) {
+        return *_runControlMode;
+    }
     return ReadEnum(ControlModeKey, Utilities::DefaultControlMode());
 }
 
 void DataController::SetControlMode(game::ControlMode mode) {
+    _runControlMode.reset();
     WriteInt(ControlModeKey, static_cast<int>(mode));
     controlChanged.Raise();
 }
 
 game::AccelerationMode DataController::AccelerationMode() {
+    if (_runAccelerationMode) {
+        return *_runAccelerationMode;
+    }
     return ReadEnum(AccelerationModeKey, game::AccelerationMode::MANUEL);
 }
 
 void DataController::SetAccelerationMode(game::AccelerationMode mode) {
+    _runAccelerationMode.reset();
     WriteInt(AccelerationModeKey, static_cast<int>(mode));
     accelerationChanged.Raise();
 }
 
 game::CameraMode DataController::CameraMode() {
+    if (_runCameraMode) {
+        return *_runCameraMode;
+    }
     // A stored None is read again on every access until a real view is chosen.
     if (_cameraMode == game::CameraMode::None) {
         _cameraMode = ReadEnum(CameraModeKey, game::CameraMode::None);
@@ -513,9 +528,29 @@ game::CameraMode DataController::CameraMode() {
 }
 
 void DataController::SetCameraMode(game::CameraMode mode) {
+    _runCameraMode.reset();
     _cameraMode = mode;
     WriteInt(CameraModeKey, static_cast<int>(mode));
     cameraChanged.Raise();
+}
+
+// [Run overrides] Each raises the setting's event, as a write would, so what shows it follows.
+void DataController::OverrideControlModeForRun(game::ControlMode mode,
+                                               game::AccelerationMode acceleration) {
+    _runControlMode = mode;
+    _runAccelerationMode = acceleration;
+    controlChanged.Raise();
+    accelerationChanged.Raise();
+}
+
+void DataController::OverrideCameraModeForRun(game::CameraMode mode) {
+    _runCameraMode = mode;
+    cameraChanged.Raise();
+}
+
+void DataController::OverrideCarModelForRun(std::string_view model) {
+    _runCarModel = std::string(model);
+    carChanged.Raise(std::string(model));
 }
 
 bool DataController::SpeedUnitKmh() {
@@ -774,6 +809,10 @@ void DataController::SetLandingRaceSelectButtonShown() {
 // [Reset]
 
 void DataController::ResetState() {
+    _runControlMode.reset();
+    _runAccelerationMode.reset();
+    _runCameraMode.reset();
+    _runCarModel.reset();
     _coins = UnreadSentinel;
     _tickets = UnreadSentinel;
     _playerLevel = UnreadFloatSentinel;

@@ -9,7 +9,8 @@
 // the new one. Values that per-frame code reads are cached: they touch storage at most once per
 // process (the private fields below, with their "not read yet" sentinels).
 //
-// Index: [Keys] [Currencies and progression] [Profile] [Settings] [Timers and offers]
+// Index: [Keys] [Currencies and progression] [Profile] [Settings] [Run overrides] [Timers and
+// offers]
 //        [Tutorial flags] [Per motorbike] [Per map and race] [Keys other screens own] [Events]
 #pragma once
 
@@ -112,6 +113,14 @@ public:
     static void SetMusicVolume(float volume);
     static float Sensitivity();
     static void SetSensitivity(float sensitivity);
+
+    // [Run overrides] What one run rides with in place of the saved choice (the command line's
+    // --controls, --camera and --bike): read instead of the save, never written. A write of the
+    // setting (the player's own choice during the run) ends the override and is saved.
+    static void OverrideControlModeForRun(game::ControlMode mode,
+                                          game::AccelerationMode acceleration);
+    static void OverrideCameraModeForRun(game::CameraMode mode);
+    static void OverrideCarModelForRun(std::string_view model);
 
     // [Timers and offers]
     // Date part only. Today on a fresh installation; a stored text that does not parse reads as
@@ -284,6 +293,11 @@ private:
     static inline float _sfxVolume = -1.0f;
     static inline float _sensitivity = -1.0f;
     static inline float _musicVolume = -1.0f;
+
+    static inline std::optional<game::ControlMode> _runControlMode;
+    static inline std::optional<game::AccelerationMode> _runAccelerationMode;
+    static inline std::optional<game::CameraMode> _runCameraMode;
+    static inline std::optional<std::string> _runCarModel;
 };
 
 }  // namespace game

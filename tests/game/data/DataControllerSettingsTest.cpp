@@ -314,3 +314,44 @@ TEST(DataControllerDates, UnregisteredInstallTimestampReadsAsNowWithoutStoring) 
 }
 
 }  // namespace
+
+namespace {
+
+// [Run overrides] A run's --controls, --camera and --bike ride in place of the saved choices and
+// never reach the store; the player's own choice during the run ends them and is saved.
+TEST(DataControllerRunOverrides, ReadInPlaceOfTheSaveUntilThePlayerChooses) {
+    DataController::SetControlMode(ControlMode::GYRO);
+    DataController::SetAccelerationMode(game::AccelerationMode::AUTO);
+    DataController::SetCameraMode(CameraMode::Top);
+    DataController::SetLastSelectedCarModel("saved_bike");
+    int cameraEvents = 0;
+    const auto token = DataController::cameraChanged.Add([&] { ++cameraEvents; });
+
+    DataController::OverrideControlModeForRun(ControlMode::JOYSTICK,
+                                              game::AccelerationMode::MANUEL);
+    DataController::OverrideCameraModeForRun(CameraMode::Back);
+    DataController::OverrideCarModelForRun("run_bike");
+    EXPECT_EQ(DataController::ControlMode(), ControlMode::JOYSTICK);
+    EXPECT_EQ(DataController::AccelerationMode(), game::AccelerationMode::MANUEL);
+    EXPECT_EQ(DataController::CameraMode(), CameraMode::Back);
+    EXPECT_EQ(DataController::LastSelectedCarModel(), "run_bike");
+    EXPECT_EQ(cameraEvents, 1) << "the camera did not hear of the run's view";
+    EXPECT_EQ(Store().GetInt("controlMode", -1), static_cast<int>(ControlMode::GYRO));
+    EXPECT_EQ(Store().GetInt("accelerationMode", -1),
+              static_cast<int>(game::AccelerationMode::AUTO));
+    EXPECT_EQ(Store().GetInt("cameraMode", -1), static_cast<int>(CameraMode::Top));
+    EXPECT_EQ(Store().GetString("lastSelectedCarModel", ""), "saved_bike");
+
+    DataController::SetCameraMode(CameraMode::Front);
+    EXPECT_EQ(DataController::CameraMode(), CameraMode::Front);
+    EXPECT_EQ(Store().GetInt("cameraMode", -1), static_cast<int>(CameraMode::Front));
+    DataController::SetControlMode(ControlMode::BUTTONS);
+    EXPECT_EQ(DataController::ControlMode(), ControlMode::BUTTONS);
+    EXPECT_EQ(DataController::AccelerationMode(), game::AccelerationMode::MANUEL)
+        << "the run's acceleration mode goes only with a new acceleration choice";
+    DataController::SetLastSelectedCarModel("chosen_bike");
+    EXPECT_EQ(DataController::LastSelectedCarModel(), "chosen_bike");
+    DataController::cameraChanged.Remove(token);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Opening the player's save for a game run, and what goes with it: the data folder the services
+// write into and the crash reports.
+#include "app/PlayerSave.h"
+
+#include "engine/core/Log.h"
+#include "engine/services/CrashReporter.h"
+#include "engine/services/DataDirectory.h"
+#include "engine/storage/SaveDatabase.h"
+
+namespace app {
+
+engine::Result<std::unique_ptr<PlayerSave>> PlayerSave::Open(const GlobalOptions& options) {
+    const std::filesystem::path dataDir = ResolveDataDir(options);
+    std::unique_ptr<engine::SaveDatabase> database;
+    std::vector<engine::LogLine> lines;
+    {
+        // A failure is told in one line; what the opening logged is passed on only when it
+        // succeeded (a damaged file moved aside is worth the player's notice).
+        const engine::LogCapture capture(engine::LogLevel::Debug);
+        const engine::LogLevel level = engine::Log::GetLevel();
+        engine::Log::SetLevel(engine::LogLevel::Off);
+        database = engine::SaveDatabase::Open(dataDir);
+        engine::Log::SetLevel(level);
+        lines = capture.Snapshot();
+    }
+    if (database == nullptr) {
+        std::string why = "it could not be opened";
+        for (const engine::LogLine& line : lines) {
+            if (line.level == engine::LogLevel::Error) {
+                why = line.text;
+                break;
+            }
+        }
+        return engine::Fail("the save in " + dataDir.string() + " cannot be used: " + why);
+    }
+    for (const engine::LogLine& line : lines) {
+        engine::Log::Write(line.level, line.text);
+    }
+    if (!database->Writable()) {
+        return engine::Fail("the save " + database->Path().string() +
+                            " cannot be written (read-only); the game would lose the player's "
+                            "progress");
+    }
+
+    engine::Prefs::Install(database.get());
+    engine::DataDirectory::Set(dataDir);
+    // From here on a crash leaves a report in the player's folder; the services log the earlier
+    // ones when they start.
+    engine::CrashReporter::Install(dataDir / "crash-reports", LANESPLIT_VERSION);
+    return std::unique_ptr<PlayerSave>(new PlayerSave(std::move(database)));
+}
+
+PlayerSave::PlayerSave(std::unique_ptr<engine::SaveDatabase> database)
+    : _database(std::move(database)) {}
+
+PlayerSave::~PlayerSave() {
+    engine::Prefs::Uninstall();
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// The player's save for a game run: opened in the data folder and installed as the game's, with
+// the folder set for the services and the crash reporter watching. Tool runs open none of it and
+// stay on an in-memory save.
+#pragma once
+
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/core/Result.h"
+
+namespace engine {
+class SaveDatabase;
+}
+
+namespace app {
+
+class PlayerSave {
+public:
+    // Opens (or creates) the save in the data folder and installs it. Fails in one line when the
+    // save cannot be opened or written; nothing of the folder is changed then, and the game must
+    // not start (no in-memory fallback: the player's progress would be thrown away unseen).
+    static engine::Result<std::unique_ptr<PlayerSave>> Open(const GlobalOptions& options);
+    ~PlayerSave();
+    PlayerSave(const PlayerSave&) = delete;
+    PlayerSave& operator=(const PlayerSave&) = delete;
+
+private:
+    explicit PlayerSave(std::unique_ptr<engine::SaveDatabase> database);
+    std::unique_ptr<engine::SaveDatabase> _database;
+};
+
+}  // namespace app
