@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "backend/sdl/SdlInput.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/services/Settings.h"
 
@@ -190,8 +191,8 @@ void SdlWindow::PumpEvents(SdlInput& input) {
                     _closeRequested = true;
                 } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     RefreshDrawableSize();
-                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    input.ReleaseAll();
+                } else {
+                    FollowPresence(event.window.event, input);
                 }
                 break;
             case SDL_KEYDOWN:
@@ -205,6 +206,50 @@ void SdlWindow::PumpEvents(SdlInput& input) {
                 break;
         }
         input.HandleEvent(event);
+    }
+    SettlePresence();
+}
+
+void SdlWindow::FollowPresence(Uint8 windowEvent, SdlInput& input) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.ReleaseAll();
+            _focused = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            _focused = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            _minimized = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            _minimized = false;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            _hidden = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            _hidden = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::SettlePresence() {
+    // The player cannot play a window without the focus, nor see a minimised or hidden one:
+    // the game is in the background until all three are back. Settled once per pump, so a
+    // blink within one frame (a fullscreen switch remapping the window) is no absence.
+    const bool away = !_focused || _minimized || _hidden;
+    if (away == _inBackground) {
+        return;
+    }
+    _inBackground = away;
+    if (away) {
+        engine::Application::Pause();
+    } else {
+        engine::Application::Resume();
     }
 }
 

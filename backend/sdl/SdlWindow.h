@@ -43,7 +43,9 @@ public:
     void Close();
 
     // Handles every waiting event: the window's own (close, resize, F11, Alt+Enter, focus)
-    // here, the player's devices through `input`. Call once per frame.
+    // here, the player's devices through `input`. Call once per frame. Losing the focus, being
+    // minimised or hidden is the application's pause (engine::Application); having all three
+    // back, its resume.
     void PumpEvents(SdlInput& input);
     // Shows the drawn frame, then waits out the rest of the frame limiter's period.
     void Present();
@@ -56,6 +58,8 @@ public:
     void RequestClose() { _closeRequested = true; }
     [[nodiscard]] bool IsOpen() const { return _window != nullptr; }
     [[nodiscard]] bool IsFullscreen() const { return _fullscreen; }
+    // Without the focus, minimised or hidden: the application is paused.
+    [[nodiscard]] bool InBackground() const { return _inBackground; }
     // The size of the GL drawable in pixels (the window size on a normal screen).
     [[nodiscard]] int DrawableWidth() const { return _drawableWidth; }
     [[nodiscard]] int DrawableHeight() const { return _drawableHeight; }
@@ -66,6 +70,8 @@ public:
 
 private:
     void RefreshDrawableSize();
+    void FollowPresence(Uint8 windowEvent, SdlInput& input);
+    void SettlePresence();
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
@@ -73,6 +79,11 @@ private:
     bool _closeRequested = false;
     bool _fullscreen = false;
     bool _vsyncActive = false;
+    // What the window manager last said; a new window starts in front.
+    bool _focused = true;
+    bool _minimized = false;
+    bool _hidden = false;
+    bool _inBackground = false;
     int _drawableWidth = 0;
     int _drawableHeight = 0;
     std::uint64_t _limiterPeriodTicks = 0;  // 0: no limit

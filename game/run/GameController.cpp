@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
@@ -165,6 +166,8 @@ void GameController::OnEnable() {
     Subscribe(InputController::homePressed, [this] { HomeButtonClicked(); });
     Subscribe(InputController::garagePressed, [this] { GarageClicked(); });
     Subscribe(InGameController::screenTimerEnded, [this] { ScreenTimerEnded(); });
+    Subscribe(engine::Application::applicationPaused,
+              [this](bool paused) { OnApplicationPause(paused); });
 }
 
 // [Section] Run start

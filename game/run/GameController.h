@@ -153,7 +153,8 @@ public:
     void PlayerContinuesWithTicket(bool isRace);
     void PlayerContinuesWithAdd(bool isRace);
     void PrepareFinalValues();
-    // The platform's background/foreground notice (true: going to the background).
+    // The platform's background/foreground notice (true: going to the background); heard from
+    // engine::Application while the controller is enabled.
     void OnApplicationPause(bool paused);
 
     // [Buttons] bound to the input controller's events while enabled.
