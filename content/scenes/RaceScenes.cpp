@@ -20,6 +20,7 @@
 #include "content/prefabs/TrafficPrefabs.h"
 #include "content/scenes/Lighting.h"
 #include "content/scenes/RaceControls.h"
+#include "content/screens/LoadingScreen.h"
 #include "content/screens/PopupScreen.h"
 #include "content/screens/RaceScreens.h"
 #include "content/sounds/SoundScenes.h"
@@ -40,7 +41,9 @@
 #include "game/hud/InGameController.h"
 #include "game/hud/PauseController.h"
 #include "game/menus/FreeRideLauncher.h"
+#include "game/menus/LoadingController.h"
 #include "game/online/MultiplayerUIController.h"
+#include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelController.h"
 #include "game/run/LevelTile.h"
@@ -248,6 +251,10 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
     engine::GameObject& hud = scene.CreateObject("HUD");
     const RaceScreens screens = BuildRaceScreens(hud);
     ui::BuildPopupScreen(hud);
+    // Covers the scene from its first frame until the run controller hides it, the bike ready.
+    ui::BuildLoadingScreen(hud).Show(
+        game::ApplicationController::CurrentGameType != game::GameType::FreeRide,
+        game::ApplicationController::CurrentGameType == game::GameType::Multiplayer);
     run.extraLifeUIController = screens.extraLife;
     run.racingUIController =
         &AddDisabled<game::RacingUIController>(engine::GameObject::Create("RaceHUD", hud));
