@@ -266,6 +266,9 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
         camera->clearColor = glm::vec4(lighting.skyColor, 1.0f);
     }
     BuildRaceSound(scene.CreateObject("Sound"));
+    // The interface sounds (clicks, popups) come from the run's one menu player: made here when
+    // the ride is the run's first scene, kept when the menu made it.
+    CreateMenuSound();
 }
 
 // [Section] Registration

@@ -18,7 +18,8 @@ namespace content {
 game::SoundController& BuildRaceSound(engine::GameObject& object);
 
 // The application's MenuSoundController on a new object that survives scene loads; the one
-// already made when called again.
+// already made when called again. Every scene that has interface sounds (the race scenes, the
+// menu) calls it, so the first scene of a run makes the player and the others keep it.
 game::MenuSoundController& CreateMenuSound();
 
 }  // namespace content

@@ -2,6 +2,8 @@
 // menu music and the mini-game music with its fade.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "backend/null/NullAudio.h"
 #include "content/sounds/SoundLibrary.h"
 #include "content/sounds/SoundScenes.h"
@@ -12,6 +14,8 @@
 #include "engine/core/frame.h"
 #include "game/audio/MenuSoundController.h"
 #include "game/data/DataController.h"
+#include "game/menus/PopupController.h"
+#include "tests/support/RideFixture.h"
 
 namespace {
 
@@ -85,6 +89,43 @@ TEST(MenuSoundWithoutPlayer, ClassWideCallsDoNothing) {
     MenuSoundController::startMenuMusic();
     MenuSoundController::stopMiniGameMusic(true);
     EXPECT_EQ(MenuSoundController::Instance(), nullptr);
+}
+
+// The race scene makes the player when the ride is the first scene of the run (a ride in the
+// window), and a later scene keeps the one made.
+TEST(MenuSoundInRaces, APopupSoundsInARaceAndStillAfterASceneLoad) {
+    backend::NullAudio audio;
+    engine::AudioDevice::Install(&audio);
+    content::RegisterSounds();
+    testsupport::RideOptions options;
+    options.traffic = false;
+    testsupport::RideFixture ride(options);
+    const auto popupsPlayed = [&audio] {
+        int plays = 0;
+        for (const auto& play : audio.Plays()) {
+            plays += play.clip != nullptr && play.clip->Name() == "Sounds/UI/popup" ? 1 : 0;
+        }
+        return plays;
+    };
+    ride.Step();
+    MenuSoundController* made = MenuSoundController::Instance();
+    ASSERT_NE(made, nullptr);
+    game::PopupController::Display("pleaseconfirm", "areyousuretorestart");
+    ride.Step();
+    EXPECT_EQ(popupsPlayed(), 1);
+
+    game::PopupController::Hide();
+    engine::SceneManager::LoadScene(engine::SceneManager::ActiveScene().Name());
+    ride.StepSeconds(0.5f);  // past the popup pool's least interval
+    EXPECT_EQ(MenuSoundController::Instance(), made);
+    std::vector<MenuSoundController*> players;
+    engine::SceneManager::ActiveScene().FindComponents(players, true);
+    engine::SceneManager::SurvivingScene().FindComponents(players, true);
+    EXPECT_EQ(players, std::vector<MenuSoundController*>{made});
+    game::PopupController::Display("pleaseconfirm", "areyousuretorestart");
+    ride.Step();
+    EXPECT_EQ(popupsPlayed(), 2);
+    engine::AudioDevice::Install(nullptr);
 }
 
 }  // namespace
