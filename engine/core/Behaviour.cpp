@@ -75,9 +75,11 @@ void Behaviour::SyncLifecycle() {
     const bool shouldLive = gameObject().ActiveInHierarchy() && _enabled && !IsBeingDestroyed();
     if (shouldLive && !_live) {
         _live = true;
+        detail::BehaviourRegistry::SetLive(*this, true);
         RunHook(Hook::OnEnable);
     } else if (!shouldLive && _live) {
         _live = false;
+        detail::BehaviourRegistry::SetLive(*this, false);
         RunHook(Hook::OnDisable);
         DropSubscriptions();
     }

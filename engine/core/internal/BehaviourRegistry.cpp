@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -12,6 +13,9 @@ namespace {
 
 struct RegistryState {
     std::vector<Behaviour*> all;  // creation order; nullptr marks a destroyed one until Compact
+    // Beside `all`, one byte per entry: whether that behaviour is live. The walks read it first,
+    // so the many that are switched off (pooled traffic) cost a byte each, not a visit.
+    std::vector<std::uint8_t> live;
     bool hasGaps = false;
     int buildDepth = 0;
     std::size_t buildStart = 0;  // first index made inside the outermost build
@@ -29,6 +33,15 @@ void BehaviourRegistry::Add(Behaviour& behaviour) {
     auto& all = State().all;
     behaviour._registryIndex = static_cast<std::uint32_t>(all.size());
     all.push_back(&behaviour);
+    State().live.push_back(behaviour._live ? 1 : 0);
+}
+
+void BehaviourRegistry::SetLive(Behaviour& behaviour, bool live) {
+    auto& state = State();
+    const std::size_t index = behaviour._registryIndex;
+    if (index < state.all.size() && state.all[index] == &behaviour) {
+        state.live[index] = live ? 1 : 0;
+    }
 }
 
 void BehaviourRegistry::Remove(Behaviour& behaviour) {
@@ -37,14 +50,19 @@ void BehaviourRegistry::Remove(Behaviour& behaviour) {
     // Past the end only after Clear() at a process reset.
     if (index < state.all.size() && state.all[index] == &behaviour) {
         state.all[index] = nullptr;
+        state.live[index] = 0;
         state.hasGaps = true;
     }
 }
 
 void BehaviourRegistry::RunUpdates() {
     auto& all = State().all;
+    const auto& live = State().live;
     const std::size_t count = all.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (live[i] == 0) {
+            continue;
+        }
         Behaviour* behaviour = all[i];
         if (behaviour == nullptr || !behaviour->_live || behaviour->IsBeingDestroyed()) {
             continue;
@@ -64,8 +82,12 @@ void BehaviourRegistry::RunUpdates() {
 
 void BehaviourRegistry::RunLateUpdates() {
     auto& all = State().all;
+    const auto& live = State().live;
     const std::size_t count = all.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (live[i] == 0) {
+            continue;
+        }
         Behaviour* behaviour = all[i];
         if (behaviour == nullptr || behaviour->_noLateUpdate || !behaviour->_live ||
             !behaviour->_started || behaviour->IsBeingDestroyed()) {
@@ -82,8 +104,10 @@ void BehaviourRegistry::Compact() {
         return;
     }
     std::erase(state.all, nullptr);
+    state.live.resize(state.all.size());
     for (std::size_t i = 0; i < state.all.size(); ++i) {
         state.all[i]->_registryIndex = static_cast<std::uint32_t>(i);
+        state.live[i] = state.all[i]->_live ? 1 : 0;
     }
     state.hasGaps = false;
 }
@@ -105,6 +129,7 @@ std::size_t BehaviourRegistry::Count() {
 void BehaviourRegistry::Clear() {
     auto& state = State();
     state.all.clear();
+    state.live.clear();
     state.hasGaps = false;
     state.buildDepth = 0;
     state.buildStart = 0;

@@ -16,6 +16,8 @@ public:
     static void Add(Behaviour& behaviour);
     // Leaves a gap that Compact() closes; the walks skip gaps.
     static void Remove(Behaviour& behaviour);
+    // Follows the behaviour's live flag (Behaviour::SyncLifecycle), which the walks read first.
+    static void SetLive(Behaviour& behaviour, bool live);
 
     // Walks stop at the count they start with, so behaviours added meanwhile
     // are first reached in the next frame.
