@@ -40,8 +40,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 // [Section] Cache
 
 void Transform::MarkStale() {
-    // A stale transform's subtree is stale already (refreshing a child always
-    // refreshes its parent first), so the walk can stop there.
+    // A stale transform's subtree is stale already and holds no value worked out alone
+    // (refreshing a child, or any of its values, always refreshes its parent first), so the
+    // walk can stop there once this transform's own values are dropped.
+    _positionKnown = false;
+    _rotationKnown = false;
     if (_stale) {
         return;
     }
@@ -66,7 +69,34 @@ void Transform::Refresh() const {
         _worldRotation = _localRotation;
         _lossyScale = _localScale;
     }
+    _worldPosition = glm::vec3(_localToWorld[3]);
     _stale = false;
+}
+
+void Transform::RefreshPosition() const {
+    if (const Transform* parent = Parent()) {
+        parent->Refresh();
+        // The last column of parent × local, as the matrix product works it out (the local
+        // matrix's last column is the position and 1), so the bits are the same.
+        const glm::mat4& m = parent->_localToWorld;
+        _worldPosition = glm::vec3(m[0] * _localPosition.x + m[1] * _localPosition.y +
+                                   m[2] * _localPosition.z + m[3] * 1.0f);
+    } else {
+        _worldPosition = _localPosition;
+    }
+    _positionKnown = true;
+}
+
+void Transform::RefreshRotation() const {
+    if (const Transform* parent = Parent()) {
+        parent->Refresh();
+        _worldRotation = parent->_worldRotation * _localRotation;
+        _lossyScale = parent->_lossyScale * _localScale;
+    } else {
+        _worldRotation = _localRotation;
+        _lossyScale = _localScale;
+    }
+    _rotationKnown = true;
 }
 
 // [Section] Local placement
@@ -97,12 +127,16 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
 // [Section] World placement
 
 glm::vec3 Transform::Position() const {
-    Refresh();
-    return glm::vec3(_localToWorld[3]);
+    if (_stale && !_positionKnown) {
+        RefreshPosition();
+    }
+    return _worldPosition;
 }
 
 glm::quat Transform::Rotation() const {
-    Refresh();
+    if (_stale && !_rotationKnown) {
+        RefreshRotation();
+    }
     return _worldRotation;
 }
 
@@ -111,7 +145,9 @@ glm::vec3 Transform::EulerAngles() const {
 }
 
 glm::vec3 Transform::LossyScale() const {
-    Refresh();
+    if (_stale && !_rotationKnown) {
+        RefreshRotation();
+    }
     return _lossyScale;
 }
 

@@ -3,8 +3,11 @@
 //
 // Caching: the local-to-world matrix, world rotation and world (lossy) scale
 // are recomputed on first read after a change to this transform or to any
-// ancestor; a change marks the whole subtree stale. Axes: x right, y up,
-// z forward; distances in metres, angles in degrees.
+// ancestor; a change marks the whole subtree stale. A read of the world
+// position or rotation alone works out only that value (with the bits the
+// whole matrix would give it), so a moved object whose matrix nobody reads
+// (headless traffic) never builds it. Axes: x right, y up, z forward;
+// distances in metres, angles in degrees.
 #pragma once
 
 #include <cstddef>
@@ -85,17 +88,26 @@ private:
 
     void MarkStale();
     void Refresh() const;
+    // The world position, or rotation and scale, alone while the matrix is stale. The parent is
+    // refreshed whole first, so a transform with such a value has a fresh parent, and the
+    // parent's next change reaches it through MarkStale.
+    void RefreshPosition() const;
+    void RefreshRotation() const;
 
     GameObject* _owner;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
 
-    // Derived from the local values and the parent's cache; valid while !_stale.
+    // Derived from the local values and the parent's cache; valid while !_stale, or while
+    // _positionKnown (the position) or _rotationKnown (rotation and scale) when stale.
     mutable glm::mat4 _localToWorld{1.0f};
+    mutable glm::vec3 _worldPosition{0.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 _lossyScale{1.0f};
     mutable bool _stale = true;
+    mutable bool _positionKnown = false;
+    mutable bool _rotationKnown = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // Transforms: world placement derived through the hierarchy, re-parenting
 // with and without keeping world placement, rotations and conversions.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
@@ -47,6 +49,69 @@ TEST(Transform, WorldPlacementFollowsTheParentChain) {
     road.transform().SetLocalScale(glm::vec3(2.0f));
     ExpectNear(mirror.transform().Position(), {6.9f, 2.0f, 200.0f});
     ExpectNear(mirror.transform().LossyScale(), glm::vec3(2.0f));
+}
+
+// A road, a bike on it and a mirror on the bike, each turned, scaled and placed off its parent.
+struct Chain {
+    GameObject* road;
+    GameObject* bike;
+    GameObject* mirror;
+};
+
+Chain MakeChain() {
+    GameObject& road = GameObject::Create("Road");
+    GameObject& bike = GameObject::Create("Bike", road);
+    GameObject& mirror = GameObject::Create("Mirror", bike);
+    road.transform().SetLocalPosition({0.3f, -1.7f, 1234.567f});
+    road.transform().SetLocalRotation(engine::Euler(3.0f, 17.0f, -5.0f));
+    road.transform().SetLocalScale({1.1f, 0.9f, 1.3f});
+    bike.transform().SetLocalPosition({1.45f, 0.1f, -7.77f});
+    bike.transform().SetLocalRotation(engine::Euler(-2.0f, 33.3f, 12.5f));
+    mirror.transform().SetLocalPosition({0.21f, 1.03f, 0.47f});
+    mirror.transform().SetLocalRotation(engine::Euler(40.0f, -8.0f, 1.0f));
+    mirror.transform().SetLocalScale({0.5f, 0.5f, 0.7f});
+    return {&road, &bike, &mirror};
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST(Transform, PositionOrRotationReadAloneHasTheBitsOfTheWholeMatrix) {
+    // One chain is read value by value (each worked out alone), its twin through the matrices.
+    const Chain alone = MakeChain();
+    const Chain whole = MakeChain();
+    const auto expectSame = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (auto pick : {&Chain::road, &Chain::bike, &Chain::mirror}) {
+            const Transform& a = (alone.*pick)->transform();
+            const Transform& b = (whole.*pick)->transform();
+            const glm::vec3 position = a.Position();
+            const glm::quat rotation = a.Rotation();
+            const glm::vec3 scale = a.LossyScale();
+            EXPECT_TRUE(SameBits(position, glm::vec3(b.LocalToWorldMatrix()[3])));
+            EXPECT_TRUE(SameBits(rotation, b.Rotation()));
+            EXPECT_TRUE(SameBits(scale, b.LossyScale()));
+        }
+    };
+    expectSame("fresh");
+    // Changes after a value was read alone reach it, from the object itself or from above.
+    alone.road->transform().SetLocalPosition({2.0f, 0.0f, 99.5f});
+    whole.road->transform().SetLocalPosition({2.0f, 0.0f, 99.5f});
+    expectSame("road moved");
+    (void)alone.mirror->transform().Position();  // the bike is refreshed whole on the way
+    alone.bike->transform().SetLocalRotation(engine::Euler(0.0f, -71.0f, 4.0f));
+    whole.bike->transform().SetLocalRotation(engine::Euler(0.0f, -71.0f, 4.0f));
+    expectSame("bike turned");
+    (void)alone.bike->transform().Rotation();  // the bike alone: its matrix stays stale
+    alone.road->transform().SetLocalScale(glm::vec3(2.0f));
+    whole.road->transform().SetLocalScale(glm::vec3(2.0f));
+    expectSame("road scaled");
+    (void)alone.bike->transform().Position();
+    alone.mirror->transform().SetParent(&alone.road->transform());
+    whole.mirror->transform().SetParent(&whole.road->transform());
+    expectSame("mirror moved to the road");
 }
 
 TEST(Transform, WorldSettersPlaceTheObjectWhateverItsParent) {
