@@ -1,13 +1,471 @@
-// Reset of the menu flow's class-wide screen state.
+// The menu flow: entering the scene, switching screens, the main screen's buttons and badges,
+// the start-up actions, the free ride's start and the back key's rules.
+//
+// Index: [Section] Helpers · Entering · Screens · Badges · Main screen buttons · Back key ·
+//        Start-up actions · Free ride · Reset
 #include "game/menus/MenuController.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/services/NativeCalls.h"
+#include "engine/services/Settings.h"
+#include "engine/ui/Text.h"
+#include "game/audio/MenuSoundController.h"
+#include "game/data/DataController.h"
+#include "game/menus/ComingSoon.h"
+#include "game/menus/ExitController.h"
+#include "game/menus/LoadingController.h"
+#include "game/menus/PopupController.h"
+#include "game/menus/SettingsController.h"
+#include "game/menus/TrainerController.h"
+#include "game/run/ApplicationController.h"
+#include "game/run/SceneNames.h"
+#include "game/services/AdManager.h"
+#include "game/services/CloudServicesManager.h"
 
 namespace game {
+namespace {
+
+// Free ride starts on the map that is open from the first level.
+constexpr MapType FirstMap = EnumTable<MapType>::Entries[0].value;
+// Deployment setting: the game's page on the social network.
+constexpr std::string_view SocialPageSetting = "links.social_page";
+
+// [Section] Helpers
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object != nullptr) {
+        object->SetActive(shown);
+    }
+}
+
+void PlaySound(AudioType type) {
+    if (MenuSoundController* sound = MenuSoundController::Instance()) {
+        sound->playFromPool(type);
+    }
+}
+
+void ShowScenarioStep() {
+    TrainerController::Display(TrainingTypes::Scenario, nullptr, MenuController::ScenarioStepRadius,
+                               true, 0.0f);
+}
+
+bool HasChosenMotorbike() {
+    return !DataController::LastSelectedCarModel().empty();
+}
+
+// The settings editor for a name and a country comes with the settings screens; until its
+// screen is there, the profile button does nothing more than its sound and event.
+void OpenProfileEditor() {}
+bool IsProfileEditorOpen() {
+    return false;
+}
+void HideProfileEditor() {}
+
+// Only web pages leave the game: the link is a deployment setting, and the desktop's opener
+// would as readily run a file or another scheme.
+bool IsWebLink(std::string_view link) {
+    return link.starts_with("https://") || link.starts_with("http://");
+}
+
+// Draws the free ride's time of day: a stream of its own, so the game's one generator, which
+// lays out traffic, is left alone.
+std::optional<engine::Random>& CosmeticStream() {
+    static std::optional<engine::Random> random;
+    return random;
+}
+
+engine::Random& CosmeticRandom() {
+    std::optional<engine::Random>& random = CosmeticStream();
+    if (!random) {
+        // Seeded by the launch, so each launch draws its own times of day while a run stays
+        // repeatable from its save.
+        random.emplace(0x5EA51DEu + static_cast<std::uint32_t>(DataController::LaunchCount()));
+    }
+    return *random;
+}
+
+}  // namespace
+
+// [Section] Entering
+
+void MenuController::Awake() {
+    _instance.Claim(*this);
+    MenuState = MenuState::Playnowscreen;
+    PrevMenuState = MenuState::Playnowscreen;
+    // A race left paused or mid-fade hands the menu its master volume as it was.
+    engine::AudioListener::SetVolume(1.0f);
+}
+
+void MenuController::OnEnable() {
+    Subscribe(DataController::ticketsChanged, [this] {
+        RefreshFreeTicket();
+        RefreshCurrency();
+    });
+    Subscribe(DataController::coinsChanged, [this] { RefreshCurrency(); });
+    Subscribe(DataController::levelChanged, [this] { RefreshCurrency(); });
+    Subscribe(DataController::playerNameChanged, [this] { RefreshCurrency(); });
+}
+
+void MenuController::Start() {
+    MenuSoundController::startMenuMusic();
+    RefreshCurrency();
+    if (DataController::PlayerName().empty()) {
+        // A first launch: the rider names themselves before anything else.
+        ButtonProfileClicked();
+    } else if (!HasChosenMotorbike()) {
+        ShowScenarioStep();
+    } else if (!ForwardOnEntry()) {
+        EnterMainScreen();
+    }
+    // After an online race's home button; the main screen stands in for the rooms it asked for.
+    ApplicationController::ShouldForwardToRooms = false;
+}
+
+bool MenuController::ForwardOnEntry() {
+    if (ApplicationController::ShouldForwardToGarage) {
+        ApplicationController::ShouldForwardToGarage = false;
+        return Forward(MenuState::Carselect);
+    }
+    if (ApplicationController::ShouldForwardToRaces) {
+        ApplicationController::ShouldForwardToRaces = false;
+        return Forward(MenuState::Modeselect);
+    }
+    if (ApplicationController::ShouldForwardToMultiplayer) {
+        ApplicationController::ShouldForwardToMultiplayer = false;
+        return Forward(MenuState::OnlineRacesMenu);
+    }
+    return false;
+}
+
+bool MenuController::Forward(game::MenuState state) {
+    if (!ComingSoon::HasScreen(state)) {
+        // The race asked for a screen that is still to come: say so over the main screen.
+        ComingSoon::Display();
+        return false;
+    }
+    HideActiveScreen();
+    if (state == MenuState::OnlineRacesMenu) {
+        Show(settingsButtonGo, false);
+        Show(likeIconGo, false);
+    }
+    MenuState = state;
+    DisplayActiveScreen();
+    return true;
+}
+
+void MenuController::EnterMainScreen() {
+    MenuState = MenuState::Playnowscreen;
+    DisplayActiveScreen();
+    ExecuteNextStartupAction();
+    if (ComingSoon::CanClaimDailyBonus()) {
+        // The daily login bonus queues its window here once it exists.
+    }
+}
+
+// [Section] Screens
+
+void MenuController::DisplayActiveScreen() {
+    switch (MenuState) {
+        case MenuState::Playnowscreen:
+            RefreshLikeIcon();
+            Show(containerGo, true);
+            Show(mainScreenGo, true);
+            Show(miniGameIconGo, true);
+            RefreshWatchAndEarn();
+            Show(dailyLoginRewardButton, true);
+            ExecuteNextStartupAction();
+            RefreshFreeTicket();
+            RefreshCurrency();
+            break;
+        default:
+            // The garage, the career map, gangs, free ride's map choice and the online rooms
+            // show themselves here when they come.
+            break;
+    }
+}
+
+void MenuController::HideActiveScreen() {
+    switch (MenuState) {
+        case MenuState::Playnowscreen:
+            Show(containerGo, false);
+            Show(mainScreenGo, false);
+            Show(miniGameIconGo, false);
+            Show(watchAndEarnGo, false);
+            Show(dailyLoginRewardButton, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void MenuController::OpenScreen(game::MenuState state) {
+    if (!ComingSoon::HasScreen(state)) {
+        ComingSoon::Display();
+        return;
+    }
+    HideActiveScreen();
+    PrevMenuState = MenuState;
+    MenuState = state;
+    DisplayActiveScreen();
+}
+
+// [Section] Badges
+
+void MenuController::RefreshLikeIcon() {
+    Show(likeIconGo, false);
+    if (DataController::OfferFacebookCompleted()) {
+        return;
+    }
+    // The store's offer carries the coins it pays; without one the icon only asks for a like.
+    Show(likeIconCoinsGo, ComingSoon::HasFbLikeOffer());
+    Show(likeIconGo, true);
+}
+
+void MenuController::RefreshFreeTicket() {
+    Show(freeTicketGo, DataController::Tickets() > 0);
+}
+
+void MenuController::RefreshWatchAndEarn() {
+    if (!CloudServicesManager::GetRewardedCoinsEnabled()) {
+        Show(watchAndEarnGo, false);
+        return;
+    }
+    if (watchAndEarnReward != nullptr) {
+        // Digits only, whatever the language: the label sits beside a coin.
+        watchAndEarnReward->text = std::to_string(CloudServicesManager::GetRewardedCoins());
+    }
+    Show(watchAndEarnGo, true);
+}
+
+void MenuController::RefreshCurrency() {
+    // Written on change only; the letter forms draw N as nothing and C as the coin.
+    if (coinsLabel != nullptr) {
+        coinsLabel->text = "N" + std::to_string(DataController::Coins()) + "C";
+    }
+    if (ticketsLabel != nullptr) {
+        ticketsLabel->text = std::to_string(DataController::Tickets());
+    }
+    if (levelLabel != nullptr) {
+        levelLabel->text = std::to_string(DataController::PlayerLevel());
+    }
+    if (playerNameLabel != nullptr) {
+        playerNameLabel->text = DataController::PlayerName();
+    }
+}
+
+// [Section] Main screen buttons
+
+void MenuController::ButtonGarageClicked() {
+    CloudServicesManager::LogButton("menu_garage");
+    if (DataController::ShouldDisplayTrainerForScenario()) {
+        return;  // the first tutorial step leads to the garage itself
+    }
+    PlaySound(AudioType::UI_CLICK);
+    OpenScreen(MenuState::Carselect);
+}
+
+void MenuController::OnButtonFreeRideClicked() {
+    CloudServicesManager::LogButton("menu_freeride");
+    if (!HasChosenMotorbike()) {
+        ShowScenarioStep();
+        return;
+    }
+    PlaySound(AudioType::UI_CLICK);
+    // The map choice comes with the free ride screen; until then the button rides the first map.
+    StartFreeRide();
+}
+
+void MenuController::OnButtonOnlineRacesClicked() {
+    CloudServicesManager::LogButton("menu_online_races");
+    if (!HasChosenMotorbike()) {
+        ShowScenarioStep();
+        return;
+    }
+    PlaySound(AudioType::UI_CLICK);
+    OpenScreen(MenuState::OnlineRacesMenu);
+}
+
+void MenuController::OnButtonGangsClicked() {
+    CloudServicesManager::LogButton("menu_gangs");
+    if (!HasChosenMotorbike()) {
+        ShowScenarioStep();
+        return;
+    }
+    PlaySound(AudioType::UI_CLICK);
+    OpenScreen(MenuState::GangsMenu);
+}
+
+void MenuController::ButtonProfileClicked() {
+    CloudServicesManager::LogButton("menu_profile");
+    PlaySound(AudioType::UI_CLICK);
+    OpenProfileEditor();
+}
+
+void MenuController::ButtonSettingsClicked() {
+    CloudServicesManager::LogButton("menu_settings");
+    PlaySound(AudioType::UI_CLICK);
+    SettingsController::Display();
+}
+
+void MenuController::ButtonBonusGameClicked() {
+    CloudServicesManager::LogButton("menu_bonusgame");
+    PlaySound(AudioType::UI_CLICK);
+    ComingSoon::Display();
+}
+
+void MenuController::ButtonWatchAndEarnClicked() {
+    CloudServicesManager::LogButton("menu_watch_and_earn");
+    PlaySound(AudioType::UI_CLICK);
+    AdManager::DisplayRewardedAd(
+        [] { DataController::AddCoins(CloudServicesManager::GetRewardedCoins()); });
+}
+
+void MenuController::ButtonDailyLoginRewardsClicked() {
+    CloudServicesManager::LogButton("menu_daily_login_rewards");
+    PlaySound(AudioType::UI_CLICK);
+    ComingSoon::Display();
+}
+
+void MenuController::ButtonLikeClicked() {
+    CloudServicesManager::LogButton("menu_like");
+    if (ComingSoon::HasFbLikeOffer()) {
+        return;  // the store's offer handling pays it, once the store exists
+    }
+    DataController::SetOfferFacebookCompleted(true);
+    const std::string link = engine::Settings::Current().GetString(SocialPageSetting, "");
+    if (!IsWebLink(link)) {
+        engine::Log::Warning("menu: the social page link \"{}\" ({}) is not a web page; not opened",
+                             link, SocialPageSetting);
+        return;
+    }
+    engine::NativeCalls::OpenUrl(link);
+}
+
+// [Section] Back key
+
+void MenuController::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+        ButtonBackClicked();
+    }
+}
+
+bool MenuController::CloseFirstOverlay() {
+    if (PopupController::IsOpen()) {
+        PopupController::Hide();
+    } else if (ComingSoon::IsStoreOpen()) {
+        // The store closes itself here once it exists.
+    } else if (ExitController::IsOpen()) {
+        ExitController::Hide();
+    } else if (SettingsController::IsOpen()) {
+        SettingsController::Hide();
+    } else if (IsProfileEditorOpen()) {
+        HideProfileEditor();
+    } else if (ComingSoon::IsMiniGameOpen()) {
+        // The case game closes itself here once it exists.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void MenuController::ButtonBackClicked() {
+    CloudServicesManager::LogButton("menu_back");
+    if (LoadingController::IsOpen()) {
+        return;  // a scene is on its way
+    }
+    if (TrainerController::IsOpen()) {
+        TrainerController::ButtonNextClicked();
+        return;
+    }
+    if (ComingSoon::IsSearchingOpponent()) {
+        return;  // the online rooms cancel their search here once they exist
+    }
+    if (CloseFirstOverlay()) {
+        PlaySound(AudioType::UI_BACK);
+        return;
+    }
+    if (ComingSoon::IsDailyBonusOpen()) {
+        PlaySound(AudioType::UI_BACK);
+        return;
+    }
+    switch (MenuState) {
+        case MenuState::Playnowscreen:
+            ExitController::Display();
+            break;
+        case MenuState::Carselect:
+            CloudServicesManager::LogButton("garage_back");
+            PlaySound(AudioType::UI_BACK);
+            HideActiveScreen();
+            MenuState = PrevMenuState;
+            DisplayActiveScreen();
+            break;
+        default:
+            // The career map, gangs, free ride and the online rooms go back by their own rules
+            // when they come; a race (Ingame) takes no back key here.
+            break;
+    }
+}
+
+// [Section] Start-up actions
+
+void MenuController::QueueStartupAction(std::function<void()> action) {
+    _startupActions.push_back(std::move(action));
+}
+
+void MenuController::ExecuteNextStartupAction() {
+    if (MenuController* menu = Instance(); menu != nullptr && menu->IsActiveAndEnabled()) {
+        menu->StartRoutine(menu->RunNextStartupAction());
+    }
+}
+
+engine::Routine MenuController::RunNextStartupAction() {
+    for (int frame = 0; frame < StartupActionFrames; ++frame) {
+        co_await engine::EndOfFrame{};
+    }
+    if (_startupActions.empty()) {
+        co_return;
+    }
+    std::function<void()> action = std::move(_startupActions.front());
+    _startupActions.erase(_startupActions.begin());
+    if (action) {
+        action();
+    }
+}
+
+// [Section] Free ride
+
+void MenuController::StartFreeRide() {
+    HideActiveScreen();
+    Show(containerGo, false);
+    LoadingController::Display(false, false);
+    MenuSoundController::stopMenuMusic();
+    ApplicationController::CurrentGameType = GameType::FreeRide;
+    ApplicationController::CurrentMapType = FirstMap;
+    ApplicationController::CurrentTimeOfDay = static_cast<TimeOfDay>(
+        CosmeticRandom().Range(0, static_cast<int>(ValueCount<TimeOfDay>())));
+    const std::string scene =
+        RaceSceneName(GameType::FreeRide, ApplicationController::CurrentMapType,
+                      ApplicationController::CurrentTimeOfDay);
+    _raceLoad = Invoke(RaceLoadDelaySeconds, [scene] { engine::SceneManager::LoadScene(scene); });
+}
+
+// [Section] Reset
 
 void MenuController::ResetState() {
     MenuState = game::MenuState::Playnowscreen;
     PrevMenuState = game::MenuState::Playnowscreen;
+    _instance.Reset();
+    CosmeticStream().reset();
 }
 
 LANESPLIT_REGISTER_RESET(MenuController, &MenuController::ResetState);

@@ -36,6 +36,17 @@ void ShowTerm(engine::Text* label, const std::string& term) {
     }
 }
 
+// A text that is no term: the label shows it as given and follows no language change.
+void ShowText(engine::Text* label, const std::string& text) {
+    if (label == nullptr) {
+        return;
+    }
+    if (auto* localize = label->gameObject().GetComponent<Localize>()) {
+        localize->SetTerm({});
+    }
+    label->text = text;
+}
+
 std::string ShownTerm(const engine::Text* label) {
     if (label == nullptr) {
         return {};
@@ -61,13 +72,21 @@ PopupController::Fallback PopupController::_fallback;
 
 void PopupController::Display(std::string_view title, std::string_view message) {
     if (PopupController* popup = Instance()) {
-        popup->DisplayHere(title, message);
+        popup->DisplayHere(title, message, false);
         return;
     }
     _fallback.isOpen = true;
     _fallback.title = title;
     _fallback.message = message;
     _fallback.buttons.clear();
+}
+
+void PopupController::DisplayText(std::string_view title, std::string_view messageText) {
+    if (PopupController* popup = Instance()) {
+        popup->DisplayHere(title, messageText, true);
+        return;
+    }
+    Display(title, messageText);
 }
 
 void PopupController::AddButton(std::string_view text, std::function<void()> action,
@@ -177,10 +196,12 @@ void PopupController::Awake() {
     }
 }
 
-void PopupController::DisplayHere(std::string_view title, std::string_view message) {
+void PopupController::DisplayHere(std::string_view title, std::string_view message,
+                                  bool messageIsText) {
     HideHere();
     _titleTerm = title;
     _messageTerm = message;
+    _messageIsText = messageIsText;
     if (gameObject().ActiveInHierarchy()) {
         _showing = StartRoutine(ShowAtEndOfFrame());
     } else {
@@ -200,7 +221,11 @@ void PopupController::ShowNow() {
         container->SetActive(true);
     }
     ShowTerm(titleLabel, _titleTerm);
-    ShowTerm(messageLabel, _messageTerm);
+    if (_messageIsText) {
+        ShowText(messageLabel, _messageTerm);
+    } else {
+        ShowTerm(messageLabel, _messageTerm);
+    }
     TakeFocus();
     PlaySound(AudioType::UI_POPUP);
 }

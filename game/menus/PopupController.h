@@ -65,6 +65,9 @@ public:
     // [Section] Static interface
     // Hides any popup, then at the end of this frame shows this one.
     static void Display(std::string_view title, std::string_view message);
+    // The same with a message already in the player's language (a term whose blanks the caller
+    // filled in, such as the level that opens a mode); the title is still a term.
+    static void DisplayText(std::string_view title, std::string_view messageText);
     // The next button, after those added before; its click plays the click sound, closes the
     // popup, then runs `action` when there is one.
     static void AddButton(std::string_view text, std::function<void()> action,
@@ -87,7 +90,7 @@ protected:
     void Awake() override;
 
 private:
-    void DisplayHere(std::string_view title, std::string_view message);
+    void DisplayHere(std::string_view title, std::string_view message, bool messageIsText);
     void AddButtonHere(std::string_view text, std::function<void()> action, PopupButtonColor color);
     void HideHere();
     // What a button's click does: the click sound, the popup hidden, then the action (its own
@@ -100,7 +103,8 @@ private:
     void GiveFocusBack();
 
     std::string _titleTerm;
-    std::string _messageTerm;
+    std::string _messageTerm;  // or the message's text, when _messageIsText
+    bool _messageIsText = false;
     engine::RoutineHandle _showing;
     // What had the keyboard and game-pad focus before the popup took it.
     engine::Ref<engine::GameObject> _focusBefore;

@@ -1,0 +1,35 @@
+// The menu's screens that later work brings: the garage, the career map and gangs, the free
+// ride map choice, the online rooms, the store, the case-opening game and the daily login bonus.
+// Until each lands it reports closed (and no daily bonus can be claimed, no opponent search
+// runs), and the buttons that would open it show a short "coming soon" popup instead.
+#pragma once
+
+#include <string_view>
+
+#include "game/run/Enums.h"
+
+namespace game {
+
+class ComingSoon {
+public:
+    static constexpr std::string_view TitleTerm = "comingsoon";
+    static constexpr std::string_view MessageTerm = "comingsoon_message";
+
+    // The popup: its title, its message and one yellow "ok" that only closes it.
+    static void Display();
+
+    // Whether the menu state has a screen yet (the main screen; the rest come later).
+    [[nodiscard]] static bool HasScreen(MenuState state) {
+        return state == MenuState::Playnowscreen;
+    }
+
+    [[nodiscard]] static bool IsStoreOpen() { return false; }
+    [[nodiscard]] static bool IsMiniGameOpen() { return false; }
+    [[nodiscard]] static bool IsDailyBonusOpen() { return false; }
+    [[nodiscard]] static bool CanClaimDailyBonus() { return false; }
+    [[nodiscard]] static bool IsSearchingOpponent() { return false; }
+    // The store's free "like our page" offer, with its coins; none until the store exists.
+    [[nodiscard]] static bool HasFbLikeOffer() { return false; }
+};
+
+}  // namespace game
