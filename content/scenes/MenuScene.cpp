@@ -1,0 +1,215 @@
+// The menu scene: the event system first (touches reach the screens before anything else), the
+// backdrop (a city road at dusk, a plinth and the player's motorbike turning on it, under a menu
+// camera), the menu's screens and the popup.
+//
+// Index: [Section] Backdrop · Scene · Registration
+#include "content/scenes/MenuScene.h"
+
+#include <memory>
+#include <string>
+
+#include "content/catalogue/RoadCatalogue.h"
+#include "content/models/MeshKit.h"
+#include "content/models/MotorbikeModels.h"
+#include "content/models/RoadModels.h"
+#include "content/models/SceneryModels.h"
+#include "content/scenes/Lighting.h"
+#include "content/screens/MenuScreens.h"
+#include "content/screens/PopupScreen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusLayer.h"
+#include "game/data/DataController.h"
+#include "game/menus/PopupController.h"
+#include "game/menus/Turntable.h"
+#include "game/run/ApplicationController.h"
+#include "game/run/SceneNames.h"
+
+namespace content {
+namespace {
+
+// The backdrop's map and light: the city's towers and lamps against a warm evening sky.
+constexpr game::MapType BackdropMap = game::MapType::City;
+constexpr game::TimeOfDay BackdropTime = game::TimeOfDay::Evening;
+constexpr float RoadLengthMetres = 160.0f;
+// The motorbike stands right of the screen's middle, clear of the buttons down the left.
+constexpr glm::vec3 PlinthAt{0.0f, 0.0f, 6.0f};
+constexpr float PlinthRadius = 1.9f;
+constexpr float PlinthHeight = 0.32f;
+constexpr glm::vec3 CameraAt{-2.2f, 1.55f, 0.9f};
+constexpr glm::vec3 CameraLooksAt{-1.35f, 0.75f, 6.2f};
+// Above the popup (100): nothing of the menu is reached past an open popup.
+constexpr int PopupFocusPriority = 100;
+
+engine::MaterialPtr Plain(std::string name, glm::vec4 colour = glm::vec4(1.0f)) {
+    auto material = std::make_shared<engine::Material>(std::move(name));
+    material->color = colour;
+    return material;
+}
+
+engine::GameObject& Renderer(engine::GameObject& parent, std::string name, engine::MeshPtr mesh,
+                             const engine::MaterialPtr& material) {
+    engine::GameObject& object = engine::GameObject::Create(std::move(name), parent);
+    object.AddComponent<engine::MeshRenderer>(std::move(mesh), material);
+    return object;
+}
+
+// [Section] Backdrop
+
+// A stepped round plinth with a lit rim, the low-poly stage the motorbike turns on.
+engine::MeshPtr BuildPlinth() {
+    MeshKit kit;
+    kit.SetColor(glm::vec4(0.16f, 0.17f, 0.2f, 1.0f));
+    kit.Cylinder({0.0f, PlinthHeight * 0.35f, 0.0f}, PlinthRadius + 0.35f, PlinthHeight * 0.7f, 28);
+    kit.SetColor(glm::vec4(0.26f, 0.27f, 0.31f, 1.0f));
+    kit.Cylinder({0.0f, PlinthHeight * 0.85f, 0.0f}, PlinthRadius, PlinthHeight * 0.3f, 28);
+    return kit.Build("menu_plinth");
+}
+
+engine::MeshPtr BuildPlinthRim() {
+    MeshKit kit;
+    kit.SetColor(glm::vec4(1.0f, 0.76f, 0.05f, 1.0f));
+    kit.Cylinder({0.0f, PlinthHeight * 0.72f, 0.0f}, PlinthRadius + 0.37f, 0.05f, 28);
+    return kit.Build("menu_plinth_rim");
+}
+
+// The player's motorbike (the catalogue's first before one is chosen) from the same meshes the
+// ride draws, without the ride's behaviours: it only stands and turns.
+void BuildShowBike(engine::GameObject& stage) {
+    const game::ApplicationController* app = game::ApplicationController::Instance();
+    if (app == nullptr || app->cars.empty()) {
+        return;
+    }
+    const game::CarData& data =
+        game::ApplicationController::GetCarWithModel(game::DataController::LastSelectedCarModel());
+    const MotorbikeModel model = BuildMotorbikeModel(data);
+    engine::GameObject& bike = engine::GameObject::Create("ShowBike", stage);
+    bike.transform().SetLocalPosition({0.0f, PlinthHeight, 0.0f});
+    // The ride shows motorbikes 1.1 times their template size.
+    bike.transform().SetLocalScale(glm::vec3(1.1f));
+    auto& turn = bike.AddComponent<game::Turntable>();
+    turn.angleDegrees = -145.0f;
+    bike.transform().SetLocalEulerAngles({0.0f, turn.angleDegrees, 0.0f});
+
+    const glm::vec4 paint = data.availableColors.empty() ? glm::vec4(0.9f, 0.12f, 0.1f, 1.0f)
+                                                         : data.LastSelectedColor().mainColor;
+    const engine::MaterialPtr body = Plain("show_paint", paint);
+    const engine::MaterialPtr parts = Plain("show_parts");
+    const engine::MaterialPtr tire = Plain("show_tire", glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
+    const engine::MaterialPtr lamp = Plain("show_lamp", glm::vec4(1.0f, 0.95f, 0.8f, 1.0f));
+    lamp->SetFloat("_IsBright", 1.0f);
+    const engine::MaterialPtr stop = Plain("show_stop", glm::vec4(1.0f, 0.1f, 0.05f, 1.0f));
+    stop->SetFloat("_IsBright", 1.0f);
+
+    Renderer(bike, "tire_rear", model.rearWheel, tire).transform().SetLocalPosition(model.rearAxle);
+    Renderer(bike, "tire_front", model.frontWheel, tire)
+        .transform()
+        .SetLocalPosition(model.frontAxle);
+    engine::GameObject& frame = Renderer(bike, "body", model.paint, body);
+    frame.transform().SetLocalPosition(model.bodyOrigin);
+    Renderer(frame, "frame", model.frame, parts);
+    Renderer(frame, "seat", model.seatMesh, parts).transform().SetLocalPosition(model.seat);
+    Renderer(frame, "steering", model.handlebar, parts)
+        .transform()
+        .SetLocalPosition(model.steering);
+    if (model.headlamp) {
+        Renderer(frame, "headlight", model.headlamp, lamp)
+            .transform()
+            .SetLocalPosition(model.headlight);
+    }
+    if (model.stopLamp) {
+        Renderer(frame, "stoplight", model.stopLamp, stop)
+            .transform()
+            .SetLocalPosition(model.stoplight);
+    }
+    for (std::size_t i = 0; i < model.exhaustPipes.size() && i < model.exhaustOutlets.size(); ++i) {
+        Renderer(frame, "exhaust", model.exhaustPipes[i], parts)
+            .transform()
+            .SetLocalPosition(model.exhaustOutlets[i]);
+    }
+}
+
+void BuildBackdrop(engine::Scene& scene) {
+    const LightingPreset lighting = LightingFor(BackdropMap, BackdropTime);
+    ApplyLighting(lighting);
+
+    engine::GameObject& cameraObject = scene.CreateObject("MenuCamera");
+    cameraObject.transform().SetPosition(CameraAt);
+    cameraObject.transform().LookAt(CameraLooksAt);
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.fieldOfView = 50.0f;
+    camera.nearClipPlane = 0.2f;
+    camera.farClipPlane = 400.0f;
+    camera.clearColor = glm::vec4(lighting.skyColor, 1.0f);
+
+    engine::GameObject& world = scene.CreateObject("Backdrop");
+    const engine::MaterialPtr worldMaterial = Plain("menu_world");
+    const engine::MaterialPtr glow = Plain("menu_lights");
+    glow->SetFloat("_IsBright", 1.0f);
+    glow->SetFloat("_Emission", 1.0f);
+
+    // The road runs away from the camera behind the plinth; the city stands along it.
+    engine::GameObject& road = Renderer(
+        world, "road", BuildRoadSurface(BackdropMap, RoadLengthMetres, "menu_road"), worldMaterial);
+    road.transform().SetLocalPosition({0.0f, -0.02f, -8.0f});
+    if (auto roads = RoadCatalogue::Load()) {
+        if (const RoadMap* city = RoadCatalogue::Find(roads.Value(), BackdropMap);
+            city != nullptr && !city->tiles.empty()) {
+            float z = -8.0f;
+            for (const RoadTile& tile : city->tiles) {
+                if (z > RoadLengthMetres - 8.0f) {
+                    break;
+                }
+                const SceneryModel scenery = BuildScenery(BackdropMap, tile);
+                engine::GameObject& piece = engine::GameObject::Create(tile.name, world);
+                piece.transform().SetLocalPosition({0.0f, 0.0f, z});
+                Renderer(piece, "scenery", scenery.scenery, worldMaterial);
+                for (const SceneryModel::Glow& lamp : scenery.glows) {
+                    Renderer(piece, lamp.name, lamp.mesh, glow);
+                }
+                z += tile.length;
+            }
+        }
+    } else {
+        // The stage still stands on the road without the city behind it.
+        engine::Log::Warning("menu: no scenery behind the stage: {}", roads.Error());
+    }
+
+    engine::GameObject& stage = engine::GameObject::Create("Stage", world);
+    stage.transform().SetLocalPosition(PlinthAt);
+    Renderer(stage, "plinth", BuildPlinth(), worldMaterial);
+    Renderer(stage, "rim", BuildPlinthRim(), glow);
+    BuildShowBike(stage);
+}
+
+}  // namespace
+
+// [Section] Scene
+
+void BuildMenuScene(engine::Scene& scene) {
+    scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+    BuildBackdrop(scene);
+
+    engine::GameObject& interface = scene.CreateObject("MenuUI");
+    ui::BuildMenuScreens(interface);
+    game::PopupController& popup = ui::BuildPopupScreen(interface);
+    if (popup.container != nullptr) {
+        auto& layer = popup.container->AddComponent<engine::FocusLayer>();
+        layer.priority = PopupFocusPriority;
+    }
+    // The loading screen between scenes joins here once it has a screen of its own.
+}
+
+// [Section] Registration
+
+void RegisterMenuScene() {
+    engine::SceneManager::RegisterScene(std::string(game::MainMenuSceneName), BuildMenuScene);
+}
+
+}  // namespace content
