@@ -1,6 +1,6 @@
 // The menu scene: the event system first (touches reach the screens before anything else), the
 // backdrop (a city road at dusk, a plinth and the player's motorbike turning on it, under a menu
-// camera), the menu's screens and the popup.
+// camera), the menu's screens, the popup and the loading screen.
 //
 // Index: [Section] Backdrop · Scene · Registration
 #include "content/scenes/MenuScene.h"
@@ -14,6 +14,7 @@
 #include "content/models/RoadModels.h"
 #include "content/models/SceneryModels.h"
 #include "content/scenes/Lighting.h"
+#include "content/screens/LoadingScreen.h"
 #include "content/screens/MenuScreens.h"
 #include "content/screens/PopupScreen.h"
 #include "engine/core/GameObject.h"
@@ -203,7 +204,8 @@ void BuildMenuScene(engine::Scene& scene) {
         auto& layer = popup.container->AddComponent<engine::FocusLayer>();
         layer.priority = PopupFocusPriority;
     }
-    // The loading screen between scenes joins here once it has a screen of its own.
+    // Hidden until the menu leaves for a race; the race scene covers itself with its own.
+    ui::BuildLoadingScreen(interface);
 }
 
 // [Section] Registration

@@ -364,6 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
                                false, false, true, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(MenuFlow, TheRacesLoadingScreenDoesNotFollowIntoTheMenu) {
+    // Leaving a race shows its loading screen just before the menu scene replaces it.
+    game::LoadingController::Display(false, false);
+    Enter();
+    EXPECT_FALSE(game::LoadingController::IsOpen());
+    PressBackKey();
+    EXPECT_TRUE(game::ExitController::IsOpen());
+}
+
 TEST_F(MenuFlow, TheTopBackButtonDoesWhatTheBackKeyDoes) {
     Enter();
     Press(menu->backButtonGo);
