@@ -69,6 +69,9 @@ public:
             return engine::Fail("renderer: " + initialized.Error());
         }
         _renderer.SetQuality(game::DataController::QualityLevel());
+        // A quality picked in the settings takes effect on the next drawn frame.
+        _qualityToken = game::DataController::qualityChanged.Add(
+            [this](int level) { _renderer.SetQuality(level); });
         _frameMs.reserve(KeptFrames);
         _workMs.reserve(KeptFrames);
         _drawCalls.reserve(KeptFrames);
@@ -125,6 +128,7 @@ public:
 
     void End() override {
         engine::Frame::SetRenderHook({});
+        game::DataController::qualityChanged.Remove(_qualityToken);
         _renderer.Shutdown();
         if (_error.empty() && _nextShot < _options.screenshotTimes.size()) {
             _error = fmt::format("screenshot at {} s not taken: the ride ended at {:.2f} s",
@@ -205,6 +209,7 @@ private:
     backend::SdlInput& _input;
     const WindowedOptions& _options;
     backend::GlRenderer _renderer;
+    engine::EventToken _qualityToken;
     std::string _error;
     int _framesDone = 0;
     std::size_t _nextShot = 0;

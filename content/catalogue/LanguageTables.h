@@ -18,8 +18,9 @@ inline constexpr std::string_view LanguageTablesRelativePath = "lang";
 std::filesystem::path LanguageTablesFolder(
     const std::optional<std::filesystem::path>& contentRoot = std::nullopt);
 
-// Puts every table of that folder in force (engine::Localization::LoadTables). Fails, with one
-// line per fault, when a table was refused or English is missing; the tables that did load are
+// Puts every table of that folder in force (engine::Localization::LoadTables), in the language
+// the save holds (game::DataController::Language), and keeps every later choice there. Fails, with
+// one line per fault, when a table was refused or English is missing; the tables that did load are
 // in force even then. Nothing is in force only when engine::Localization::Languages() is empty
 // afterwards.
 engine::Result<void> LoadLanguageTables(

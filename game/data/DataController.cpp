@@ -50,6 +50,7 @@ constexpr std::string_view SpeedUnitKmhKey = "speedUnitKMH";
 constexpr std::string_view SfxVolumeKey = "sfx";
 constexpr std::string_view MusicVolumeKey = "music";
 constexpr std::string_view SensitivityKey = "sensitivity";
+constexpr std::string_view LanguageKey = "language";
 constexpr std::string_view NextLoginBonusDateKey = "nextLoginBonusDate";
 constexpr std::string_view LastClaimedDailyLoginBonusDayNumberKey =
     "lastClaimedDailyLoginBonusDayNumber";
@@ -588,6 +589,13 @@ float DataController::Sensitivity() {
 void DataController::SetSensitivity(float sensitivity) {
     WriteCachedFloat(_sensitivity, SensitivityKey, DefaultSensitivity, sensitivity,
                      sensitivityChanged);
+}
+
+std::string DataController::Language() {
+    return Store().GetString(LanguageKey, "");
+}
+void DataController::SetLanguage(std::string_view code) {
+    WriteString(LanguageKey, code);
 }
 
 // [Timers and offers]

@@ -113,6 +113,10 @@ public:
     static void SetMusicVolume(float volume);
     static float Sensitivity();
     static void SetSensitivity(float sensitivity);
+    // The code of the chosen language ("de"); empty until the player picks one, which means the
+    // game's default language.
+    static std::string Language();
+    static void SetLanguage(std::string_view code);
 
     // [Run overrides] What one run rides with in place of the saved choice (the command line's
     // --controls, --camera and --bike): read instead of the save, never written. A write of the
