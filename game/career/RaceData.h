@@ -35,6 +35,7 @@ struct RacerData {
     std::string name;         // the avatar's shown name
     std::string vehicleName;  // the rival's vehicle: template "Traffic/" + vehicleName
     int vehiclePr = 0;
+    std::string flag = {};  // the avatar's flag picture, a resource name as CountryData::flag
 };
 
 struct Maps {

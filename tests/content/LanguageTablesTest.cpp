@@ -140,7 +140,12 @@ TEST(ShippedLanguageTables, HoldEveryTermTheGameLooksUp) {
         "coinsadded",
         // Menus.
         "multiplayer", "findopponent", "done", "watch", "watchavideo", "likeus", "followpage",
-        "freecar"};
+        "freecar",
+        // The settings panel and the profile editor.
+        "settings_title", "settings_sound", "settings_music", "settings_sensitivity",
+        "settings_controls", "settings_acceleration", "settings_quality", "settings_language",
+        "settings_speedunit", "settings_kmh", "settings_mph", "settings_close", "profile_title",
+        "profile_name", "profile_namehint", "profile_country"};
     AddComposed<game::MapType>(terms, "");
     AddComposed<game::RaceMode>(terms, "race_opt_");
     AddComposed<game::RaceMode>(terms, "race_comment_");

@@ -13,6 +13,7 @@
 #include "content/sounds/SoundScenes.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Process.h"
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -25,7 +26,16 @@ namespace menutest {
 
 class MenuScene : public ::testing::Test {
 protected:
-    MenuScene() {
+    MenuScene() { BuildScene(); }
+    ~MenuScene() override { engine::AudioDevice::Install(nullptr); }
+
+    // The scene again in a fresh process (for a table of cases that each need one).
+    void Restart() {
+        engine::Process::Reset();
+        BuildScene();
+    }
+
+    void BuildScene() {
         engine::AudioDevice::Install(&audio);
         engine::Canvas::SetScreenSize(1280, 720);
         engine::Input::InstallPollHook({});
@@ -37,7 +47,6 @@ protected:
         canvas = &engine::GameObject::Create("Canvas");
         canvas->AddComponent<engine::Canvas>();
     }
-    ~MenuScene() override { engine::AudioDevice::Install(nullptr); }
 
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {

@@ -1,0 +1,114 @@
+// The profile editor on its real screen: the generated name of a first start, what OK and cancel
+// store, and the racer record's name and flag.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "game/data/DataController.h"
+#include "game/menus/CountrySelectBox.h"
+#include "game/menus/ProfileEditorController.h"
+#include "tests/game/menus/ProfileFixture.h"
+
+namespace {
+
+using game::DataController;
+using game::ProfileEditorController;
+
+// "Rider " and a whole number from 1000 to 99999.
+bool IsGeneratedName(const std::string& name) {
+    std::smatch match;
+    if (!std::regex_match(name, match, std::regex("Rider ([1-9][0-9]{3,4})"))) {
+        return false;
+    }
+    const int number = std::stoi(match[1]);
+    return number >= 1000 && number <= 99999;
+}
+
+class Profile : public menutest::ProfileScene {};
+
+TEST_F(Profile, AFirstStartOffersAGeneratedNameThatCancelStores) {
+    ProfileEditorController& profile = Build();
+    Open();
+    const std::string shown = profile.nameInput->text();
+    EXPECT_TRUE(IsGeneratedName(shown)) << shown;
+    EXPECT_EQ(DataController::PlayerName(), "");
+    EXPECT_EQ(engine::EventSystem::Current()->Selected(), &profile.nameInput->gameObject());
+
+    Press("cancelButton");
+    EXPECT_FALSE(ProfileEditorController::IsOpen());
+    EXPECT_EQ(DataController::PlayerName(), shown);
+    EXPECT_EQ(PlayerRecord().name, shown);
+    // No country yet: the record flies the fallback flag.
+    EXPECT_EQ(PlayerRecord().flag, "Flags/US");
+}
+
+TEST_F(Profile, ASecondOpenThenCancelStoresNothing) {
+    DataController::SetPlayerName("Ace");
+    DataController::SetPlayerCountry("DE");
+    ProfileEditorController& profile = Build();
+    // The record carries the stored name and flag before the editor is ever opened.
+    EXPECT_EQ(PlayerRecord().name, "Ace");
+    EXPECT_EQ(PlayerRecord().flag, "Flags/DE");
+
+    Open();
+    EXPECT_EQ(profile.nameInput->text(), "Ace");
+    EXPECT_EQ(profile.countrySelectBox->value, "DE");
+    profile.nameInput->SetText("Bob");
+    profile.countrySelectBox->setValue("FR");
+    int nameWrites = 0;
+    auto token = DataController::playerNameChanged.Add([&] { ++nameWrites; });
+    Press("cancelButton");
+    DataController::playerNameChanged.Remove(token);
+    EXPECT_EQ(nameWrites, 0);
+    EXPECT_EQ(DataController::PlayerName(), "Ace");
+    EXPECT_EQ(DataController::PlayerCountry(), "DE");
+    EXPECT_EQ(PlayerRecord().name, "Ace");
+
+    // What was typed and dropped is gone at the next opening.
+    Open();
+    EXPECT_EQ(profile.nameInput->text(), "Ace");
+    EXPECT_EQ(profile.countrySelectBox->value, "DE");
+}
+
+TEST_F(Profile, OkStoresTheEntriesAndTheRecordFliesTheCountrysFlag) {
+    struct Case {
+        const char* name;
+        std::vector<game::CountryData> countries;
+        const char* storedCountry;  // before the editor opens
+        const char* picked;         // nullptr: the player picks none
+        const char* flag;
+    };
+    const std::vector<game::CountryData> withoutUs = {{"Germany", "DE", "Flags/DE"},
+                                                      {"France", "FR", "Flags/FR"}};
+    const Case cases[] = {
+        {"a picked country", menutest::ThreeCountries(), "", "FR", "Flags/FR"},
+        {"a stored code the list does not hold", menutest::ThreeCountries(), "ZZ", nullptr,
+         "Flags/US"},
+        {"neither the code nor US in the list", withoutUs, "ZZ", nullptr, "Flags/DE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        AddCatalogues(c.countries);
+        DataController::SetPlayerCountry(c.storedCountry);
+        ProfileEditorController& profile = Build();
+        Open();
+        profile.nameInput->SetText("Zed <3");
+        if (c.picked != nullptr) {
+            profile.countrySelectBox->setValue(c.picked);
+        }
+        Press("okButton");
+        EXPECT_FALSE(ProfileEditorController::IsOpen());
+        EXPECT_EQ(DataController::PlayerName(), "Zed 3");
+        EXPECT_EQ(DataController::PlayerCountry(),
+                  c.picked != nullptr ? c.picked : c.storedCountry);
+        EXPECT_EQ(PlayerRecord().name, "Zed 3");
+        EXPECT_EQ(PlayerRecord().flag, c.flag);
+    }
+}
+
+}  // namespace
