@@ -23,6 +23,7 @@
 #include "content/screens/LoadingScreen.h"
 #include "content/screens/PopupScreen.h"
 #include "content/screens/RaceScreens.h"
+#include "content/screens/SettingsScreens.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -251,6 +252,7 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
     engine::GameObject& hud = scene.CreateObject("HUD");
     const RaceScreens screens = BuildRaceScreens(hud);
     ui::BuildPopupScreen(hud);
+    ui::BuildSettingsScreen(hud);
     // Covers the scene from its first frame until the run controller hides it, the bike ready.
     ui::BuildLoadingScreen(hud).Show(
         game::ApplicationController::CurrentGameType != game::GameType::FreeRide,

@@ -8,11 +8,13 @@
 #include "content/catalogue/LanguageTables.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScopedPollHook.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/Localization.h"
 #include "engine/services/RemoteConfigService.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/career/RacingController.h"
 #include "game/career/RacingUIController.h"
@@ -22,6 +24,9 @@
 #include "game/hud/GameOverController.h"
 #include "game/hud/InGameController.h"
 #include "game/hud/PauseController.h"
+#include "game/menus/Checkbox.h"
+#include "game/menus/GetChild.h"
+#include "game/menus/SettingsController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/services/CloudServicesManager.h"
@@ -405,6 +410,34 @@ TEST_F(RaceScreensTest, SecondChanceByTicketsWhenTheRemoteSettingIsOff) {
         EXPECT_EQ(dialog.ticketLabel->text, c.price);
         dialog.ContinueWithAdvertWatched();  // closes it for the next case
     }
+}
+
+TEST_F(RaceScreensTest, ThePauseScreensSettingsButtonOpensThePanelAndTheBackKeyClosesIt) {
+    engine::ScopedPollHook keys({});
+    RideFixture ride(Options(GameType::FreeRide));
+    ride.StepUntilInGame();
+    game::InputController::Instance()->pauseClicked();
+    ride.Step();
+    ASSERT_TRUE(game::PauseController::IsOpen);
+    auto* settingsButton = game::GetChild<engine::Button>(
+        &game::PauseController::Instance()->gameObject(), "container/panel/settingsButton");
+    ASSERT_NE(settingsButton, nullptr);
+    settingsButton->Press();
+    ride.Step();
+    game::SettingsController* panel = game::SettingsController::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(game::SettingsController::IsOpen());
+    EXPECT_TRUE(panel->container->ActiveInHierarchy());
+    // A change made in the paused race is saved at once.
+    panel->sfxToggle->SetIsChecked(false);
+    EXPECT_EQ(DataController::SfxVolume(), 0.0f);
+
+    engine::Input::SetKey(engine::KeyCode::Escape, true);
+    ride.Step();
+    engine::Input::SetKey(engine::KeyCode::Escape, false);
+    ride.Step();
+    EXPECT_FALSE(game::SettingsController::IsOpen());
+    EXPECT_TRUE(game::PauseController::IsOpen);
 }
 
 }  // namespace
