@@ -1,6 +1,6 @@
 // A real HTTPS server on 127.0.0.1 for tests: `openssl s_server -WWW` serving a
 // folder with a self-signed certificate made for the test. Skips the test when
-// the openssl tool is missing (it comes with Debian's ca-certificates).
+// the openssl tool is missing (scripts/setup installs it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -57,20 +57,36 @@ public:
             "> /dev/null 2>&1";
         if (std::system(make.c_str()) != 0)
             return;
-        _port = FreePort();
-        _pid = fork();
-        if (_pid == 0) {
-            if (chdir(folder.c_str()) != 0)
+        // The free port is the kernel's pick of a moment ago: another program may take it before
+        // the server binds it, so a server that could not listen is tried again on another one.
+        for (int attempt = 0; attempt < 5 && !_running; ++attempt) {
+            _port = FreePort();
+            _pid = fork();
+            if (_pid == 0) {
+                if (chdir(folder.c_str()) != 0)
+                    _exit(127);
+                const std::string port = std::to_string(_port);
+                execlp("openssl", "openssl", "s_server", "-accept", port.c_str(), "-cert",
+                       "cert.pem", "-key", "key.pem", "-WWW", "-quiet",
+                       static_cast<char*>(nullptr));
                 _exit(127);
-            const std::string port = std::to_string(_port);
-            execlp("openssl", "openssl", "s_server", "-accept", port.c_str(), "-cert", "cert.pem",
-                   "-key", "key.pem", "-WWW", "-quiet", static_cast<char*>(nullptr));
-            _exit(127);
+            }
+            bool exited = false;
+            for (int i = 0; i < 500 && !exited && !CanConnect(_port); ++i) {
+                exited = waitpid(_pid, nullptr, WNOHANG) == _pid;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            exited = exited || waitpid(_pid, nullptr, WNOHANG) == _pid;
+            if (!exited && CanConnect(_port)) {
+                _running = true;
+                break;
+            }
+            if (!exited) {
+                kill(_pid, SIGTERM);
+                waitpid(_pid, nullptr, 0);
+            }
+            _pid = -1;
         }
-        for (int i = 0; i < 500 && !CanConnect(_port); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        _running = CanConnect(_port);
     }
     ~LocalTlsServer() {
         if (_pid > 0) {
@@ -82,8 +98,10 @@ public:
     LocalTlsServer& operator=(const LocalTlsServer&) = delete;
 
     [[nodiscard]] bool Running() const { return _running; }
-    [[nodiscard]] std::string Url(const std::string& file) const {
-        return "https://127.0.0.1:" + std::to_string(_port) + "/" + file;
+    [[nodiscard]] std::string Url(const std::string& file) const { return Origin() + "/" + file; }
+    // Scheme, address and port, as a server host setting names it.
+    [[nodiscard]] std::string Origin() const {
+        return "https://127.0.0.1:" + std::to_string(_port);
     }
     [[nodiscard]] std::filesystem::path Certificate() const { return _folder / "cert.pem"; }
 
