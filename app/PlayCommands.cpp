@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "app/PlayerSave.h"
 #include "app/RideRunner.h"
+#include "app/ServiceStartup.h"
 #include "app/WindowedRun.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
 #include "engine/core/TextFile.h"
@@ -53,6 +54,7 @@ int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
         if (!opened)
             return engine::Fail(opened.Error());
         save = std::move(opened).Value();
+        StartServicesBeforeRide();
         return {};
     };
     window.screenshotTimes = options.screenshotAt;
@@ -147,6 +149,7 @@ int Ride(const GlobalOptions& options, const RideFlags& flags) {
         if (!opened)
             return Fail(ExitFailed, opened.Error());
         save = std::move(opened).Value();
+        StartServicesBeforeRide();
     }
 
     // The sound device lives for the whole ride: the window hears OpenAL Soft unless told

@@ -3,6 +3,7 @@
 #include "app/PlayerSave.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/services/CrashReporter.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/storage/SaveDatabase.h"
@@ -54,6 +55,9 @@ PlayerSave::PlayerSave(std::unique_ptr<engine::SaveDatabase> database)
     : _database(std::move(database)) {}
 
 PlayerSave::~PlayerSave() {
+    // The run's scenes and services go before the save they write to: their threads are joined
+    // here rather than left running into the process's exit.
+    engine::Process::Reset();
     engine::Prefs::Uninstall();
 }
 

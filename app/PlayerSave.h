@@ -20,6 +20,7 @@ public:
     // save cannot be opened or written; nothing of the folder is changed then, and the game must
     // not start (no in-memory fallback: the player's progress would be thrown away unseen).
     static engine::Result<std::unique_ptr<PlayerSave>> Open(const GlobalOptions& options);
+    // Ends the run: its scenes, services and their threads, then the save.
     ~PlayerSave();
     PlayerSave(const PlayerSave&) = delete;
     PlayerSave& operator=(const PlayerSave&) = delete;

@@ -81,6 +81,7 @@ public:
         _interfaceQuads.reserve(KeptFrames);
         engine::Frame::SetRenderHook([this] { Render(); });
         _window.MeasureFrameSeconds();
+        _rideStart = engine::Time::unscaledTime();
         return {};
     }
 
@@ -99,7 +100,7 @@ public:
     std::optional<float> NextFrame() override {
         if (_window.CloseRequested() || !_error.empty())
             return std::nullopt;
-        const float rideSeconds = engine::Time::unscaledTime();
+        const float rideSeconds = RideSeconds();
         if (_options.frames > 0 && _framesDone >= _options.frames)
             return std::nullopt;
         if (_options.seconds && rideSeconds >= *_options.seconds)
@@ -132,7 +133,7 @@ public:
         _renderer.Shutdown();
         if (_error.empty() && _nextShot < _options.screenshotTimes.size()) {
             _error = fmt::format("screenshot at {} s not taken: the ride ended at {:.2f} s",
-                                 _options.screenshotTimes[_nextShot], engine::Time::unscaledTime());
+                                 _options.screenshotTimes[_nextShot], RideSeconds());
         }
         if (!_options.frameStatsPath.empty())
             WriteStats();
@@ -144,6 +145,10 @@ public:
     [[nodiscard]] const std::string& Error() const { return _error; }
 
 private:
+    // Seconds on the unscaled clock since the ride's scene was built (the services' start-up
+    // before it does not count), so screenshot times are ride times whatever the start-up took.
+    [[nodiscard]] float RideSeconds() const { return engine::Time::unscaledTime() - _rideStart; }
+
     void Render() {
         _renderer.RenderFrame(_window.DrawableWidth(), _window.DrawableHeight());
         const engine::RenderStats stats = _renderer.LastStats();
@@ -155,7 +160,7 @@ private:
             _interfaceQuads.push_back(stats.interfaceQuads);
         }
         if (_nextShot < _options.screenshotTimes.size() &&
-            engine::Time::unscaledTime() >= _options.screenshotTimes[_nextShot]) {
+            RideSeconds() >= _options.screenshotTimes[_nextShot]) {
             TakeScreenshot(_options.screenshotTimes[_nextShot]);
             ++_nextShot;
             if (_nextShot < _options.screenshotCameras.size())
@@ -187,7 +192,7 @@ private:
         std::vector<double> interfaceQuads(_interfaceQuads.begin(), _interfaceQuads.end());
         nlohmann::json stats;
         stats["frames"] = _framesDone;
-        stats["rideSeconds"] = engine::Time::unscaledTime();
+        stats["rideSeconds"] = RideSeconds();
         stats["width"] = _window.DrawableWidth();
         stats["height"] = _window.DrawableHeight();
         stats["vsync"] = _window.VsyncActive();
@@ -212,6 +217,7 @@ private:
     engine::EventToken _qualityToken;
     std::string _error;
     int _framesDone = 0;
+    float _rideStart = 0.0f;
     std::size_t _nextShot = 0;
     std::uint64_t _frameStartTicks = 0;
     std::vector<std::uint8_t> _pixels;

@@ -77,6 +77,47 @@ TEST_F(GameRun, CommandLineChoicesRideOnceAndAreNotSaved) {
     EXPECT_EQ(json::parse(result.out)["bike"], "kestrel_300") << "the selected bike did not ride";
 }
 
+// A ride on the save starts the services: its events reach the analytics file, and the remote
+// settings in the data folder are in force. With "watch_and_continue" off, the second chance
+// offers the ticket instead of the advert, so the tap on the ticket button spends the ticket.
+TEST_F(GameRun, ARideOnTheSaveRecordsItsEventsAndFollowsTheRemoteSettings) {
+    const fs::path scenario = dir / "crash.json";
+    std::ofstream(scenario) << R"({
+      "mode": "freeride", "map": "Village", "seed": 11, "seconds": 14,
+      "bike": {"model": "kestrel_300"}, "traffic": false,
+      "placed": [{"kind": "civet_sedan", "lane": 2, "z": 280, "speed": 30}],
+      "timeline": [
+        {"time": 0, "gas": true},
+        {"time": 11.0, "gas": true, "tap": "HUD/DialogCanvas/ExtraLife/dialog/panel/skipWithTicket"}
+      ]
+    })";
+    // With the ticket spent the bike rides on into the slow car again.
+    const struct {
+        const char* remoteSettings;  // nullptr: no remote_config.json
+        int ticketsAfter;
+        int crashes;
+    } cases[] = {{nullptr, 1, 1}, {R"({"watch_and_continue": false})", 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remoteSettings != nullptr ? c.remoteSettings : "no remote settings");
+        fs::remove_all(data);
+        if (c.remoteSettings != nullptr) {
+            fs::create_directories(data);
+            std::ofstream(data / "remote_config.json") << c.remoteSettings;
+        }
+        const auto ride = Run("ride --headless --save --scenario " + scenario.string());
+        ASSERT_EQ(ride.exitCode, 0) << ride.err;
+        EXPECT_EQ(json::parse(ride.out)["crashes"], c.crashes);
+        const json save = Export();
+        EXPECT_EQ(save.contains("ticketCount") ? save["ticketCount"]["value"].get<int>() : 1,
+                  c.ticketsAfter);
+
+        const auto tail = Run("analytics tail");
+        ASSERT_EQ(tail.exitCode, 0) << tail.err;
+        EXPECT_NE(tail.out.find(R"("event":"level_start")"), std::string::npos) << tail.out;
+        EXPECT_NE(tail.out.find("free_ride_Village"), std::string::npos) << tail.out;
+    }
+}
+
 // The folder's files with their size and a hash of their bytes, to show that a refused run
 // changed nothing. SQLite's own companions of an open database (-wal, -shm) come and go with
 // every connection and hold nothing of the save once it is closed.
