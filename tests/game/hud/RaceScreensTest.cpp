@@ -392,7 +392,11 @@ TEST_F(RaceScreensTest, SecondChanceByTicketsWhenTheRemoteSettingIsOff) {
     cloud.InitializeApp();
     ride.Step(2);
     game::CloudServicesManager::InitializeRemoteConfig();
-    for (int i = 0; i < 60 && !game::CloudServicesManager::IsReady(); ++i) {
+    // Ready comes with the defaults; the fetched value follows on the service thread, so wait
+    // for it too (a busy machine answers after a few more frames).
+    for (int i = 0; i < 60 && (!game::CloudServicesManager::IsReady() ||
+                               game::CloudServicesManager::GetWatchAndContinueEnabled());
+         ++i) {
         engine::RemoteConfigService::Current().WaitIdle();
         ride.Step();
     }
