@@ -66,6 +66,7 @@ void AdManager::Initialize() {
 
 void AdManager::RequestConsentInfo() {
     _askingConsent = true;
+    consentAsked.Raise();
     engine::ConsentService::Current().RequestInfoUpdate([](const std::string& error) {
         if (!error.empty()) {
             _askingConsent = false;
@@ -310,6 +311,7 @@ void AdManager::ResetState() {
     _bannerShouldBeVisible = false;
     _consentRetryRunning = false;
     _askingConsent = false;
+    consentAsked.Clear();
 }
 
 LANESPLIT_REGISTER_RESET(AdManager, &AdManager::ResetState);

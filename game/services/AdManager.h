@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneInstance.h"
 #include "engine/services/AdService.h"
@@ -53,6 +54,8 @@ public:
     // is dismissed or the request failed. The start-up flow waits for it, so the form is
     // asked before the menu and never over a ride.
     [[nodiscard]] static bool IsAskingConsent() { return _askingConsent; }
+    // Raised as each consent request begins (the form may follow).
+    static inline engine::Event<> consentAsked;
     [[nodiscard]] static float InterstitialWaitBeforeRetry() {
         return _interstitialWaitBeforeRetry;
     }

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/services/AdService.h"
 #include "engine/services/ConsentService.h"
 #include "engine/services/Localization.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/services/AdManager.h"
 
 namespace game {
 namespace {
@@ -56,8 +59,24 @@ void AdvertScreens::Awake() {
     });
 }
 
+void AdvertScreens::OnEnable() {
+    Subscribe(AdManager::consentAsked, [this] { ConsentAsked(); });
+}
+
 void AdvertScreens::OnDestroy() {
     engine::ConsentService::SetFormPresenter(nullptr);
+}
+
+void AdvertScreens::ConsentAsked() {
+    // Only the run's first request: a later retry must not stop a ride that is under way.
+    if (std::exchange(_askedBefore, true)) {
+        return;
+    }
+    if (engine::Prefs::Plain().GetInt(ConsentAnswerKey, ConsentUnanswered) != ConsentUnanswered) {
+        return;
+    }
+    _waitingForService.emplace();
+    _askedAtRealSeconds = engine::Time::realtimeSinceStartupAsDouble();
 }
 
 void AdvertScreens::AcceptConsent() {
@@ -99,6 +118,12 @@ bool AdvertScreens::IsBannerShown() const {
 }
 
 void AdvertScreens::Update() {
+    // The form, once shown, holds the game by its own layer.
+    if (_waitingForService &&
+        (!AdManager::IsAskingConsent() || IsConsentDialogOpen() ||
+         engine::Time::realtimeSinceStartupAsDouble() - _askedAtRealSeconds > AnswerWaitSeconds)) {
+        _waitingForService.reset();
+    }
     const engine::AdService& ads = engine::AdService::Current();
     const auto& showing = ads.Showing();
     Show(overlay, showing.has_value());

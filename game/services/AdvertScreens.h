@@ -3,12 +3,17 @@
 // while the game wants it. It installs itself as the consent form's presenter and reads the
 // advertising service every frame; it lives across scene loads. The form and the full-screen
 // advert are modal layers (engine::ModalLayer on their roots): nothing of the game moves beneath
-// them, as on a phone, where the advert's own screen covers the paused game.
+// them, as on a phone, where the advert's own screen covers the paused game. On an installation
+// that has not answered, the game is held from the run's first consent request until the
+// service has said whether the form is due (at most AnswerWaitSeconds), so a ride that starts
+// with the request does not move before its form shows.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +28,9 @@ class AdvertScreens : public engine::Behaviour {
 public:
     // Banner height in density-independent units, as the adaptive banners of phones are.
     static constexpr float BannerHeightDp = 50.0f;
+    // Real seconds the game waits for the consent service before it goes on without the form;
+    // a silent service must not keep the game from starting.
+    static constexpr double AnswerWaitSeconds = 5.0;
 
     // [Section] Scene fields
     engine::GameObject* consentDialog = nullptr;
@@ -44,13 +52,18 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
     void Answer(bool given);
+    void ConsentAsked();
 
     std::function<void(bool)> _consentAnswer;
+    std::optional<engine::ClockHold> _waitingForService;
+    double _askedAtRealSeconds = 0.0;
+    bool _askedBefore = false;
     int _shownSeconds = -1;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/services/AdService.h"
 #include "engine/services/ConsentService.h"
+#include "engine/storage/SaveDatabase.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/InGameController.h"
 #include "game/run/GameController.h"
@@ -55,14 +56,24 @@ protected:
 };
 
 TEST_F(ModalAdvertsRide, ConsentFormHoldsTheRideAndItsCountdownUntilAnswered) {
+    // The consent service answers a quarter second late, as a phone's does.
+    engine::ConsentConfig consent;
+    consent.latencySeconds = 0.25;
+    engine::ConsentService::Configure(consent);
     testsupport::RideFixture ride(WithAdverts());
     ReliableAdverts();
-    ASSERT_TRUE(StepUntil([] { return Screens().IsConsentDialogOpen(); }, 1.0f));
-    Step();  // the form's hold is in force from the frame after it opened
-    const game::InGameController& hud = *game::InGameController::Instance();
-    const std::string countdown(hud.TimerText());
+    // Nothing moves from the ride's first frame on (which makes the bike at the start line):
+    // not while the service is asked, nor under the form.
+    Step();
     const float gameTime = engine::Time::time();
     const float bikeZ = ride.Bike()->transform().Position().z;
+    EXPECT_EQ(gameTime, 0.0f);
+    EXPECT_EQ(bikeZ, 0.0f);
+    ASSERT_TRUE(StepUntil([] { return Screens().IsConsentDialogOpen(); }, 2.0f));
+    EXPECT_EQ(engine::Time::time(), gameTime);
+    EXPECT_EQ(ride.Bike()->transform().Position().z, bikeZ);
+    const game::InGameController& hud = *game::InGameController::Instance();
+    const std::string countdown(hud.TimerText());
     ASSERT_EQ(GameController::Status, GameStatus::Starting);
     ASSERT_EQ(countdown, "3");
 
@@ -85,6 +96,33 @@ TEST_F(ModalAdvertsRide, ConsentFormHoldsTheRideAndItsCountdownUntilAnswered) {
     EXPECT_GT(engine::Time::time(), gameTime + 1.0f);
     EXPECT_GT(ride.Bike()->transform().Position().z, bikeZ);
     EXPECT_EQ(engine::ConsentService::Current().Status(), engine::ConsentStatus::Given);
+}
+
+TEST_F(ModalAdvertsRide, ASilentConsentServiceHoldsTheFirstRideOnlyForAWhile) {
+    engine::ConsentConfig consent;
+    consent.latencySeconds = 1000.0;
+    engine::ConsentService::Configure(consent);
+    testsupport::RideFixture ride(WithAdverts());
+    // Frames without waiting for the service, which owes its answer for long.
+    ride.StepSeconds(static_cast<float>(game::AdvertScreens::AnswerWaitSeconds) - 0.5f);
+    EXPECT_EQ(engine::Time::time(), 0.0f);
+    for (int i = 0; i < 600 && GameController::Status != GameStatus::InGame; ++i) {
+        ride.Step();
+    }
+    EXPECT_EQ(GameController::Status, GameStatus::InGame);
+    EXPECT_FALSE(Screens().IsConsentDialogOpen());
+}
+
+TEST_F(ModalAdvertsRide, AnAnsweredInstallationRidesAtOnce) {
+    // An earlier launch refused (the answer the form keeps in the plain store).
+    ASSERT_TRUE(engine::Prefs::Plain().SetInt("adConsentAnswer", 2));
+    testsupport::RideFixture ride(WithAdverts());
+    Step(2);
+    EXPECT_GT(engine::Time::time(), 0.0f);
+    EXPECT_FALSE(engine::Time::IsClockHeld());
+    ASSERT_TRUE(StepUntil([] { return GameController::Status == GameStatus::InGame; }, 5.0f));
+    EXPECT_FALSE(Screens().IsConsentDialogOpen());
+    EXPECT_EQ(engine::ConsentService::Current().Status(), engine::ConsentStatus::Refused);
 }
 
 TEST_F(ModalAdvertsRide, SecondChanceOfferWaitsForTheAdvertItAskedFor) {
