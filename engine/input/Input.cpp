@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view HorizontalAxis = "Horizontal";
 constexpr std::size_t KeyCount = static_cast<std::size_t>(KeyCode::Count);
+constexpr std::size_t PadDirectionCount = static_cast<std::size_t>(PadDirection::Count);
 
 // One key or button: held now, and the edges fed since the last roll (pending) and rolled
 // into this frame.
@@ -35,6 +36,9 @@ struct Axis {
 struct State {
     std::array<Switch, KeyCount> keys{};
     std::array<Switch, Input::JoystickButtonCount> buttons{};
+    std::array<Switch, PadDirectionCount> padDirections{};
+    bool padOnInterface = false;
+    bool backKeyUsed = false;  // this frame's back key has done its work
     std::array<Axis, Input::MaxAxes> axes{};
     std::size_t axisCount = 0;
     glm::vec3 acceleration{0.0f};
@@ -77,6 +81,10 @@ bool ValidKey(KeyCode key) {
     return KeyIndex(key) < static_cast<std::size_t>(KeyCode::Count);
 }
 
+bool ValidDirection(PadDirection direction) {
+    return static_cast<std::size_t>(direction) < PadDirectionCount;
+}
+
 bool ValidButton(int button) {
     return button >= 0 && button < Input::JoystickButtonCount;
 }
@@ -103,6 +111,34 @@ bool Input::GetJoystickButtonDown(int button) {
 }
 bool Input::GetJoystickButtonUp(int button) {
     return ValidButton(button) && S().buttons[button].up;
+}
+
+bool Input::GetPadDirection(PadDirection direction) {
+    return ValidDirection(direction) && S().padDirections[static_cast<std::size_t>(direction)].held;
+}
+bool Input::GetPadDirectionDown(PadDirection direction) {
+    return ValidDirection(direction) && S().padDirections[static_cast<std::size_t>(direction)].down;
+}
+
+bool Input::GetBackKeyDown() {
+    if (S().backKeyUsed) {
+        return false;
+    }
+    return GetKeyDown(KeyCode::Escape) ||
+           (S().padOnInterface &&
+            (GetJoystickButtonDown(ButtonB) || GetJoystickButtonDown(ButtonBack)));
+}
+
+void Input::UseBackKey() {
+    S().backKeyUsed = true;
+}
+
+bool Input::PadOnInterface() {
+    return S().padOnInterface;
+}
+
+void Input::SetPadOnInterface(bool onInterface) {
+    S().padOnInterface = onInterface;
 }
 
 float Input::GetAxis(std::string_view name) {
@@ -157,6 +193,12 @@ void Input::SetJoystickButton(int button, bool held) {
         Feed(S().buttons[button], held);
     } else {
         Log::Warning("input: game-pad button {} is outside 0..9; ignored", button);
+    }
+}
+
+void Input::SetPadDirection(PadDirection direction, bool held) {
+    if (ValidDirection(direction)) {
+        Feed(S().padDirections[static_cast<std::size_t>(direction)], held);
     }
 }
 
@@ -215,6 +257,9 @@ void Input::ReleaseAll() {
     for (auto& button : S().buttons) {
         Feed(button, false);
     }
+    for (auto& direction : S().padDirections) {
+        Feed(direction, false);
+    }
     for (std::size_t i = 0; i < S().axisCount; ++i) {
         S().axes[i].value = 0.0f;
     }
@@ -231,7 +276,11 @@ void Input::BeginFrame() {
     for (auto& button : S().buttons) {
         Roll(button);
     }
+    for (auto& direction : S().padDirections) {
+        Roll(direction);
+    }
     State& s = S();
+    s.backKeyUsed = false;
     std::copy_n(s.pendingText.begin(), s.pendingTextLength, s.text.begin());
     s.textLength = s.pendingTextLength;
     s.pendingTextLength = 0;

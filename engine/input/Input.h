@@ -48,6 +48,10 @@ enum class KeyCode : std::uint8_t {
     Count
 };
 
+// The directions a game pad moves the interface's focus with: its d-pad, and its left stick
+// pushed well past centre (the backend decides how far, so a resting stick never moves it).
+enum class PadDirection : std::uint8_t { Up, Down, Left, Right, Count };
+
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -82,6 +86,20 @@ public:
     [[nodiscard]] static bool GetJoystickButton(int button);
     [[nodiscard]] static bool GetJoystickButtonDown(int button);
     [[nodiscard]] static bool GetJoystickButtonUp(int button);
+    // The pad's focus directions, with edges like the keys'.
+    [[nodiscard]] static bool GetPadDirection(PadDirection direction);
+    [[nodiscard]] static bool GetPadDirectionDown(PadDirection direction);
+    // The back key went down this frame and nothing has used it yet: Escape (a phone's back key
+    // arrives as Escape), and the pad's B or back button while the pad works the interface
+    // (SetPadOnInterface; during a ride B brakes and back changes the camera).
+    [[nodiscard]] static bool GetBackKeyDown();
+    // The back key did its work (an open list closed): readers later in the frame see nothing,
+    // so the screen beneath does not also go back.
+    static void UseBackKey();
+    // Whether the pad works the interface (a screen or dialog has the focus). The event system
+    // sets it at the start of each frame's updates.
+    [[nodiscard]] static bool PadOnInterface();
+    static void SetPadOnInterface(bool onInterface);
     // A named axis in -1..+1, 0 for an unknown name. "Horizontal" is the fed
     // value (a stick) when it is not 0, else the arrow keys and A/D: right or D
     // gives +1, left or A gives -1, both give 0.
@@ -101,6 +119,7 @@ public:
     // [Section] Feeding (backends and scripted feeders)
     static void SetKey(KeyCode key, bool held);
     static void SetJoystickButton(int button, bool held);
+    static void SetPadDirection(PadDirection direction, bool held);
     // Values are clamped to -1..+1. At most MaxAxes names; more are refused
     // with a warning.
     static void SetAxis(std::string_view name, float value);
@@ -111,7 +130,7 @@ public:
     // frame the rest is dropped (cut at a character boundary) with a warning.
     static void AddInputText(std::string_view utf8);
     static void SetTextInputWanted(bool wanted);
-    // Every key, button, axis and touch released (focus lost, device unplugged).
+    // Every key, button, pad direction, axis and touch released (focus lost, device unplugged).
     static void ReleaseAll();
 
     // [Section] Frame

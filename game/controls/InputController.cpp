@@ -153,7 +153,9 @@ void InputController::Update() {
 }
 
 void InputController::HandleBackKey() {
-    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) &&
+    // The back key (Escape; the pad's B or back while a dialog has the pad) unless an open list
+    // took it, or the pad's start button.
+    if (!engine::Input::GetBackKeyDown() &&
         !engine::Input::GetJoystickButtonDown(engine::Input::ButtonStart)) {
         return;
     }
