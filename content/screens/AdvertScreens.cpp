@@ -6,6 +6,7 @@
 #include "engine/core/ModalLayer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menus/Localize.h"
@@ -20,6 +21,8 @@ using glm::vec2;
 constexpr vec2 Center{0.5f, 0.5f};
 constexpr glm::vec4 AdvertBlue{0.05f, 0.16f, 0.3f, 1.0f};
 constexpr glm::vec4 BannerColor{0.95f, 0.95f, 0.92f, 1.0f};
+// Above the popups' focus (game::PopupController::FocusPriority, 100).
+constexpr int AdvertFocusPriority = 200;
 
 }  // namespace
 
@@ -63,6 +66,10 @@ game::AdvertScreens& BuildAdvertScreens() {
     ui::BindTerm(*refuse.label, "consent_refuse", true);
     (void)refuse.button->onClick.Add([&screens] { screens.RefuseConsent(); });
     screens.consentDialog = &consent;
+    // Over every screen and popup: while asked, the keys and the pad answer it.
+    auto& consentFocus = consent.AddComponent<engine::FocusLayer>();
+    consentFocus.defaultSelection = &accept.background->gameObject();
+    consentFocus.priority = AdvertFocusPriority;
 
     // The full-screen advert: an invented sponsor's poster, its countdown and the close button.
     // Modal too, so an offer that waits on game time (the second chance) waits for the advert.
@@ -93,6 +100,9 @@ game::AdvertScreens& BuildAdvertScreens() {
     (void)close.button->onClick.Add([&screens] { screens.CloseAdvert(); });
     screens.closeButton = &close.background->gameObject();
     screens.overlay = &overlay;
+    auto& overlayFocus = overlay.AddComponent<engine::FocusLayer>();
+    overlayFocus.defaultSelection = screens.closeButton;
+    overlayFocus.priority = AdvertFocusPriority;
 
     // The banner along the bottom; its width and place follow the loaded banner.
     auto& banner = ui::Picture(root, "banner", "", BannerColor, {0.5f, 0}, {0, 0}, {320, 50});

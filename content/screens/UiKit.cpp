@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/Sprite.h"
 #include "game/menus/Localize.h"
 
@@ -101,6 +102,18 @@ void RegisterSprites() {
     engine::Sprites::Register(std::string(WhiteSprite),
                               Paint(4, 4, [](float, float) { return 1.0f; }));
     engine::Sprites::Register(std::string(GlassSprite), PaintGlass());
+    // The box's rounding with a 4-pixel line: a ring 8 units beyond a control follows the
+    // curve of its box.
+    engine::Sprites::Register(std::string(FocusRingSprite),
+                              Paint(48, 48,
+                                    [](float x, float y) {
+                                        const float outer = RoundedCoverage(x, y, 48, 48, 16);
+                                        const float inner =
+                                            RoundedCoverage(x - 4.0f, y - 4.0f, 40, 40, 12);
+                                        return outer - inner;
+                                    }),
+                              glm::vec4(18.0f));
+    engine::FocusRing::SetStyle({engine::Sprites::Get(FocusRingSprite), Yellow, 8.0f});
 }
 
 engine::RectTransform& Element(engine::GameObject& parent, std::string name, glm::vec2 anchor,

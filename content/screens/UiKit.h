@@ -25,6 +25,7 @@ inline constexpr std::string_view ShadeSprite =
     "UI/Shade";  // soft vertical fade, dark at the bottom
 inline constexpr std::string_view GlassSprite = "UI/BrokenGlass";
 inline constexpr std::string_view WhiteSprite = "UI/White";
+inline constexpr std::string_view FocusRingSprite = "UI/FocusRing";  // rounded outline, sliced
 
 // The palette.
 inline constexpr glm::vec4 Yellow{1.0f, 0.76f, 0.05f, 1.0f};
@@ -36,7 +37,8 @@ inline constexpr glm::vec4 Green{0.3f, 0.73f, 0.0f, 1.0f};
 inline constexpr glm::vec4 Red{0.86f, 0.2f, 0.16f, 1.0f};
 inline constexpr glm::vec4 Blue{0.16f, 0.5f, 0.9f, 1.0f};
 
-// Paints and registers the shared sprites (once; later calls do nothing).
+// Paints and registers the shared sprites (once; later calls do nothing), and gives the focus
+// ring its look: the rounded outline in yellow.
 void RegisterSprites();
 
 // A child with a rectangle placed at `anchor` (pivot the same) at `position`, `size` units.

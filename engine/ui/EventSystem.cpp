@@ -1,11 +1,22 @@
-// Touch routing (down, up, click, drag) and focus navigation.
+// Touch routing (down, up, click, drag), the focus hand-over between layers, navigation by
+// keys and pad, and the back key.
+//
+// [Section] Touches
+// [Section] Focus and layers
+// [Section] Navigation and the back key
 #include "engine/ui/EventSystem.h"
+
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Process.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusLayer.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiWalk.h"
 
@@ -78,6 +89,38 @@ void Send(GameObject* object, F&& call) {
     }
 }
 
+// The four ways the focus moves: a direction on screen, its arrow key, the letter of the left
+// hand (not while a text field takes letters) and the pad's direction.
+struct NavigationKey {
+    glm::vec2 direction;
+    KeyCode arrow;
+    KeyCode letter;
+    PadDirection pad;
+};
+constexpr std::array<NavigationKey, 4> NavigationKeys{{
+    {{0.0f, 1.0f}, KeyCode::UpArrow, KeyCode::W, PadDirection::Up},
+    {{0.0f, -1.0f}, KeyCode::DownArrow, KeyCode::S, PadDirection::Down},
+    {{-1.0f, 0.0f}, KeyCode::LeftArrow, KeyCode::A, PadDirection::Left},
+    {{1.0f, 0.0f}, KeyCode::RightArrow, KeyCode::D, PadDirection::Right},
+}};
+
+// Whether `object` is a control that can hold the focus now.
+bool IsUsable(const GameObject* object) {
+    if (object == nullptr || !object->ActiveInHierarchy()) {
+        return false;
+    }
+    const auto* control = object->GetComponent<Selectable>();
+    return control != nullptr && control->enabled() && control->IsInteractable();
+}
+
+bool KeyHeld(const NavigationKey& key, bool typing) {
+    return Input::GetKey(key.arrow) || (!typing && Input::GetKey(key.letter));
+}
+
+bool KeyWentDown(const NavigationKey& key, bool typing) {
+    return Input::GetKeyDown(key.arrow) || (!typing && Input::GetKeyDown(key.letter));
+}
+
 }  // namespace
 
 glm::vec2 PointerEventData::CanvasPosition() const {
@@ -97,17 +140,63 @@ Graphic* EventSystem::Raycast(glm::vec2 positionPx) {
     return visitor.hit;
 }
 
+// [Section] Focus and layers
+
 void EventSystem::SetSelected(GameObject* object) {
     _selected = object;
+    if (FocusLayer* top = FocusLayer::Top();
+        top != nullptr && object != nullptr && top->Contains(*object)) {
+        top->Remember(object);
+    }
+}
+
+void EventSystem::FollowLayers() {
+    FocusLayer* top = FocusLayer::Top();
+    FocusLayer* before = _top.Get();
+    if (top != before || (top == nullptr && _hadTop)) {
+        _top = top;
+        _hadTop = top != nullptr;
+        if (top != nullptr) {
+            if (top->AwaitsFirstFocus()) {
+                top->NoteFocusBefore(_selected.Get());
+            }
+            // Opened on top: its default control; back on top: the control it had. A layer
+            // whose controls are not there yet (a popup's buttons come after it) gets its
+            // entry control when they come.
+            SetSelected(top->ReturnSelection());
+            _entryPending = _selected.Get() == nullptr;
+            return;
+        }
+        // The last layer closed: the focus goes back to what had it before that layer opened,
+        // if it is still shown (else to nothing: a ride's keys steer again).
+        _entryPending = false;
+        GameObject* back = before != nullptr ? before->FocusBefore() : nullptr;
+        GameObject* selected = _selected.Get();
+        if (IsUsable(back)) {
+            _selected = back;
+        } else if (selected == nullptr || !selected->ActiveInHierarchy() ||
+                   (before != nullptr && before->Contains(*selected))) {
+            _selected.Reset();
+        }
+        return;
+    }
+    // The same layer on top: a focused control that was hidden, switched off or destroyed
+    // passes the focus to the layer's entry control.
+    if (top == nullptr) {
+        return;
+    }
+    GameObject* selected = _selected.Get();
+    const bool gone = !_selected.Handle().IsNull() && selected == nullptr;
+    if (gone || (selected != nullptr && !IsUsable(selected)) ||
+        (_entryPending && selected == nullptr)) {
+        SetSelected(top->EntrySelection());
+        _entryPending = _selected.Get() == nullptr && _entryPending;
+    }
 }
 
 bool EventSystem::IsPointerOverInterface(int pointerId) const {
     return pointerId >= 0 && pointerId < static_cast<int>(_fingers.size()) &&
            _fingers[static_cast<std::size_t>(pointerId)].overInterface;
-}
-
-void EventSystem::Awake() {
-    CurrentSlot() = this;
 }
 
 void EventSystem::OnDestroy() {
@@ -116,8 +205,17 @@ void EventSystem::OnDestroy() {
     }
 }
 
+void EventSystem::Awake() {
+    CurrentSlot() = this;
+    // The ring lives and dies with the event system.
+    GameObject::Create("FocusRing", gameObject()).AddComponent<FocusRing>();
+}
+
 void EventSystem::Update() {
+    FollowLayers();
+    Input::SetPadOnInterface(FocusLayer::Top() != nullptr || _selected.Get() != nullptr);
     ProcessTouches();
+    ProcessBackKey();
     ProcessNavigation();
 }
 
@@ -181,8 +279,13 @@ void EventSystem::Press(Finger& finger, glm::vec2 position) {
         Send<PointerDownHandler>(down,
                                  [&](PointerDownHandler& h) { h.OnPointerDown(finger.data); });
     }
-    // A newly touched control takes the focus away from the keyboard's choice.
+    // A newly touched control takes the focus away from the keyboard's choice (the ring goes);
+    // the next arrow press starts again from the layer's entry control.
     _selected.Reset();
+    _entryPending = false;
+    if (FocusLayer* top = FocusLayer::Top()) {
+        top->Remember(nullptr);
+    }
 }
 
 void EventSystem::Move(Finger& finger, glm::vec2 position) {
@@ -235,33 +338,109 @@ void EventSystem::Release(Finger& finger, glm::vec2 position, bool canceled) {
     finger.overInterface = over;
 }
 
+// [Section] Navigation and the back key
+
+glm::vec2 EventSystem::NavigationDirection(bool& fromPad) {
+    const bool typing = InputField::Focused() != nullptr;
+    const double now = Time::realtimeSinceStartupAsDouble();
+    for (const NavigationKey& key : NavigationKeys) {
+        const bool byKey = KeyWentDown(key, typing);
+        if (byKey || Input::GetPadDirectionDown(key.pad)) {
+            _heldDirection = key.direction;
+            _repeatAt = now + NavigationRepeatDelaySeconds;
+            fromPad = !byKey;
+            return key.direction;
+        }
+    }
+    if (_heldDirection == glm::vec2(0.0f)) {
+        return _heldDirection;
+    }
+    const auto held =
+        std::find_if(NavigationKeys.begin(), NavigationKeys.end(),
+                     [&](const NavigationKey& k) { return k.direction == _heldDirection; });
+    const bool byKey = held != NavigationKeys.end() && KeyHeld(*held, typing);
+    if (!byKey && (held == NavigationKeys.end() || !Input::GetPadDirection(held->pad))) {
+        _heldDirection = glm::vec2(0.0f);
+        return _heldDirection;
+    }
+    fromPad = !byKey;
+    if (now + 1e-9 < _repeatAt) {
+        return glm::vec2(0.0f);
+    }
+    // A long frame repeats once, not in a burst.
+    _repeatAt = std::max(_repeatAt + NavigationRepeatIntervalSeconds,
+                         now - NavigationRepeatIntervalSeconds);
+    return _heldDirection;
+}
+
 void EventSystem::ProcessNavigation() {
+    FocusLayer* top = FocusLayer::Top();
     GameObject* selected = _selected.Get();
-    if (selected == nullptr || !selected->ActiveInHierarchy()) {
+    if (selected != nullptr && !selected->ActiveInHierarchy()) {
+        selected = nullptr;
+    }
+    if (selected == nullptr && top == nullptr) {
+        // Nothing on screen takes keys: they are the ride's.
+        _heldDirection = glm::vec2(0.0f);
         return;
     }
-    auto* current = selected->GetComponent<Selectable>();
-    glm::vec2 direction(0.0f);
-    if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::W)) {
-        direction = {0.0f, 1.0f};
-    } else if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::S)) {
-        direction = {0.0f, -1.0f};
-    } else if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A)) {
-        direction = {-1.0f, 0.0f};
-    } else if (Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::D)) {
-        direction = {1.0f, 0.0f};
+    const bool typing = InputField::Focused() != nullptr;
+    bool fromPad = false;
+    const glm::vec2 direction = NavigationDirection(fromPad);
+    const bool submit =
+        (!typing && (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space))) ||
+        Input::GetJoystickButtonDown(Input::ButtonA);
+    if (direction == glm::vec2(0.0f) && !submit) {
+        return;
     }
-    if (direction != glm::vec2(0.0f) && current != nullptr) {
-        if (current->OnMove(direction)) {
+    auto* current = selected != nullptr ? selected->GetComponent<Selectable>() : nullptr;
+    if (current == nullptr) {
+        // The first key press on a layer with nothing focused (the mouse was in use) shows
+        // where the focus is before it moves or presses anything.
+        if (top != nullptr) {
+            SetSelected(top->EntrySelection());
+        }
+        return;
+    }
+    if (direction != glm::vec2(0.0f)) {
+        // A pad has no caret to move: its directions leave a text field being edited.
+        const bool padOverText = fromPad && dynamic_cast<InputField*>(current) != nullptr;
+        if (!padOverText && current->OnMove(direction)) {
             return;
         }
-        if (Selectable* next = current->FindNeighbour(direction)) {
-            _selected = &next->gameObject();
+        const GameObject* within = top != nullptr ? &top->gameObject() : nullptr;
+        if (Selectable* next = current->FindNeighbour(direction, within)) {
+            SetSelected(&next->gameObject());
         }
         return;
     }
-    if (Input::GetKeyDown(KeyCode::Return) || Input::GetJoystickButtonDown(Input::ButtonA)) {
-        Send<SubmitHandler>(selected, [](SubmitHandler& h) { h.OnSubmit(); });
+    Send<SubmitHandler>(selected, [](SubmitHandler& h) { h.OnSubmit(); });
+}
+
+void EventSystem::ProcessBackKey() {
+    if (!Input::GetBackKeyDown()) {
+        return;
+    }
+    // From the focused control up, else from the top layer up: an open list closes first.
+    FocusLayer* top = FocusLayer::Top();
+    GameObject* from = _selected.Get();
+    if (from == nullptr || !from->ActiveInHierarchy() ||
+        (top != nullptr && !top->Contains(*from))) {
+        from = top != nullptr ? &top->gameObject() : nullptr;
+    }
+    for (GameObject* o = from; o != nullptr; o = o->Parent()) {
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
+            Component& component = o->ComponentAt(i);
+            auto* behaviour = dynamic_cast<Behaviour*>(&component);
+            if (behaviour != nullptr && !behaviour->IsActiveAndEnabled()) {
+                continue;
+            }
+            auto* handler = dynamic_cast<CancelHandler*>(&component);
+            if (handler != nullptr && handler->OnCancel()) {
+                Input::UseBackKey();
+                return;
+            }
+        }
     }
 }
 

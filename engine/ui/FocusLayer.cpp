@@ -1,4 +1,6 @@
-// The stack of open focus layers and the hand-over of focus as they open and close.
+// The stack of open focus layers. Which control gets the focus as layers open and close is the
+// event system's to decide (EventSystem::FollowLayers), so a layer closing while another opens in
+// the same frame, or a layer destroyed by a scene load, hands the focus over the same way.
 #include "engine/ui/FocusLayer.h"
 
 #include <algorithm>
@@ -21,6 +23,12 @@ void Remove(FocusLayer* layer) {
     layers.erase(std::remove(layers.begin(), layers.end(), layer), layers.end());
 }
 
+void TellEventSystem() {
+    if (EventSystem* events = EventSystem::Current()) {
+        events->FollowLayers();
+    }
+}
+
 }  // namespace
 
 FocusLayer* FocusLayer::Top() {
@@ -41,49 +49,60 @@ bool FocusLayer::Contains(const GameObject& object) const {
     return &object == &gameObject() || object.IsChildOf(gameObject());
 }
 
+bool FocusLayer::CanFocus(const GameObject* object) const {
+    if (object == nullptr || !object->ActiveInHierarchy() || !Contains(*object)) {
+        return false;
+    }
+    // Its own switch, not whether it is live yet: a layer opens before the controls under it
+    // have been enabled.
+    const auto* control = object->GetComponent<Selectable>();
+    return control != nullptr && control->enabled() && control->IsInteractable();
+}
+
 GameObject* FocusLayer::EntrySelection() const {
-    if (defaultSelection != nullptr && defaultSelection->ActiveInHierarchy()) {
+    if (CanFocus(defaultSelection)) {
         return defaultSelection;
     }
-    for (Selectable* control : Selectable::AllSelectables()) {
-        GameObject& object = control->gameObject();
-        if (control->IsInteractable() && object.ActiveInHierarchy() && Contains(object)) {
-            return &object;
+    // The first control in the layer's own order (not yet in the live controls while it opens).
+    // Only on opening and when the focused control goes: never a per-frame search.
+    static std::vector<Selectable*> controls;
+    controls.clear();
+    gameObject().GetComponentsInChildren(controls);
+    for (Selectable* control : controls) {
+        if (control->navigable && CanFocus(&control->gameObject())) {
+            return &control->gameObject();
         }
     }
     return nullptr;
 }
 
+GameObject* FocusLayer::ReturnSelection() const {
+    GameObject* remembered = _remembered.Get();
+    return CanFocus(remembered) ? remembered : EntrySelection();
+}
+
+void FocusLayer::Remember(GameObject* object) {
+    _remembered = object;
+}
+
+void FocusLayer::NoteFocusBefore(GameObject* object) {
+    _focusBefore = object;
+    _awaitsFirstFocus = false;
+}
+
 void FocusLayer::OnEnable() {
     Remove(this);
     Open().push_back(this);
-    EventSystem* events = EventSystem::Current();
-    if (events == nullptr || Top() != this) {
-        return;
-    }
-    _previous = events->Selected();
-    events->SetSelected(EntrySelection());
+    // Each opening starts from the default control.
+    _remembered.Reset();
+    _focusBefore.Reset();
+    _awaitsFirstFocus = true;
+    TellEventSystem();
 }
 
 void FocusLayer::OnDisable() {
     Remove(this);
-    EventSystem* events = EventSystem::Current();
-    if (events == nullptr) {
-        return;
-    }
-    GameObject* selected = events->Selected();
-    if (selected != nullptr && !Contains(*selected) && selected->ActiveInHierarchy()) {
-        return;  // the focus had already moved on to another layer
-    }
-    GameObject* previous = _previous.Get();
-    _previous.Reset();
-    if (previous != nullptr && previous->ActiveInHierarchy()) {
-        events->SetSelected(previous);
-    } else if (FocusLayer* top = Top()) {
-        events->SetSelected(top->EntrySelection());
-    } else {
-        events->SetSelected(nullptr);
-    }
+    TellEventSystem();
 }
 
 void FocusLayer::OnDestroy() {

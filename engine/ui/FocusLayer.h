@@ -1,6 +1,7 @@
 // Marks the root of a screen or overlay for keyboard and game-pad focus: while it is open, the
 // focus stays among the controls under the top-most open layer. Opening a layer focuses its
-// default control; closing it gives the focus back to the control that had it before.
+// default control; when the layer above it closes, it gets back the control it had focused.
+// A layer is open while its object is active and the component enabled.
 #pragma once
 
 #include <vector>
@@ -14,7 +15,7 @@ class GameObject;
 
 class FocusLayer : public Behaviour {
 public:
-    // Focused when the layer opens; null: its first interactable control.
+    // Focused when the layer opens; null (or hidden): its first interactable control.
     GameObject* defaultSelection = nullptr;
     // Among open layers the highest priority is on top; on a tie, the last opened.
     int priority = 0;
@@ -25,8 +26,21 @@ public:
     [[nodiscard]] static const std::vector<FocusLayer*>& OpenLayers();
     // Whether `object` is this layer's object or lies below it.
     [[nodiscard]] bool Contains(const GameObject& object) const;
-    // The control to focus now: the default if it is shown, else the first shown one under it.
+    // Whether `object` can take the focus in this layer: under it, shown and interactable.
+    [[nodiscard]] bool CanFocus(const GameObject* object) const;
+    // The control to focus on opening: the default if it can take the focus, else the first
+    // one under the layer that can.
     [[nodiscard]] GameObject* EntrySelection() const;
+    // The control to focus when the layer comes back on top: the one it last had, while it can
+    // still take the focus, else the entry control.
+    [[nodiscard]] GameObject* ReturnSelection() const;
+    // Notes the control focused in this layer (the event system calls it).
+    void Remember(GameObject* object);
+    // The event system's notes of what had the focus when this layer first came on top after
+    // opening; given back when the layer closes with no layer beneath it.
+    [[nodiscard]] bool AwaitsFirstFocus() const { return _awaitsFirstFocus; }
+    void NoteFocusBefore(GameObject* object);
+    [[nodiscard]] GameObject* FocusBefore() const { return _focusBefore.Get(); }
 
     static void ResetState();
 
@@ -36,7 +50,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    Ref<GameObject> _previous;  // what had the focus when this layer opened
+    Ref<GameObject> _remembered;  // the control last focused while this layer was on top
+    Ref<GameObject> _focusBefore;
+    bool _awaitsFirstFocus = false;
 };
 
 }  // namespace engine

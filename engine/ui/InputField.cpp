@@ -250,6 +250,14 @@ bool InputField::OnMove(glm::vec2 /*direction*/) {
     return _focused;
 }
 
+bool InputField::OnCancel() {
+    if (!_focused) {
+        return false;
+    }
+    DeactivateInputField();
+    return true;
+}
+
 void InputField::OnDisable() {
     EndFocus();
     Selectable::OnDisable();

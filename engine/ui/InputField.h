@@ -24,7 +24,10 @@ class Graphic;
 class Image;
 class Text;
 
-class InputField : public Selectable, public PointerClickHandler, public SubmitHandler {
+class InputField : public Selectable,
+                   public PointerClickHandler,
+                   public SubmitHandler,
+                   public CancelHandler {
 public:
     // 0.5 s on, 0.5 s off, on the real clock (editing goes on while the game is paused).
     static constexpr double CaretBlinkSeconds = 0.5;
@@ -66,6 +69,8 @@ public:
     void OnPointerClick(PointerEventData& data) override;
     void OnSubmit() override;
     bool OnMove(glm::vec2 direction) override;
+    // The back key while editing ends the edit (what was typed stays); the screen stays open.
+    bool OnCancel() override;
 
     static void ResetState();
 

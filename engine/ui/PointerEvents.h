@@ -49,11 +49,20 @@ public:
     virtual void OnEndDrag(PointerEventData& /*data*/) {}
 };
 
-// Return, or game-pad button A, on the selected control.
+// Return, Space, or game-pad button A, on the selected control.
 class SubmitHandler {
 public:
     virtual ~SubmitHandler() = default;
     virtual void OnSubmit() = 0;
+};
+
+// The back key, offered to the selected control and the objects above it (or, with nothing
+// selected, to the top focus layer's object and those above it) before the screens read it.
+// True: it did its work (an open list closed) and the screen beneath must not go back too.
+class CancelHandler {
+public:
+    virtual ~CancelHandler() = default;
+    virtual bool OnCancel() = 0;
 };
 
 }  // namespace engine

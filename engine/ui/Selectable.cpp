@@ -36,12 +36,22 @@ bool Selectable::IsInteractable() const {
     return _interactable && IsInteractableInHierarchy(gameObject());
 }
 
-Selectable* Selectable::FindNeighbour(glm::vec2 direction) const {
-    const glm::vec2 from = gameObject().GetComponent<RectTransform>()->CanvasBounds().Center();
+Selectable* Selectable::FindNeighbour(glm::vec2 direction, const GameObject* within) const {
+    const auto* fromRect = gameObject().GetComponent<RectTransform>();
+    if (fromRect == nullptr) {
+        return nullptr;
+    }
+    const glm::vec2 from = fromRect->CanvasBounds().Center();
     Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (Selectable* other : Registry()) {
-        if (other == this || !other->IsInteractable() || !other->gameObject().ActiveInHierarchy()) {
+        if (other == this || !other->navigable || !other->IsInteractable() ||
+            !other->gameObject().ActiveInHierarchy() ||
+            other->gameObject().GetComponent<RectTransform>() == nullptr) {
+            continue;
+        }
+        if (within != nullptr && &other->gameObject() != within &&
+            !other->gameObject().IsChildOf(*within)) {
             continue;
         }
         const glm::vec2 to =

@@ -23,6 +23,9 @@ public:
     glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     glm::vec4 selectedColor{0.9f, 0.9f, 0.9f, 1.0f};
     glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Reached by the arrows and the pad; false for the parts of a control that takes the focus
+    // as a whole (a stepper's plus and minus answer left and right on the stepper).
+    bool navigable = true;
 
     [[nodiscard]] bool interactable() const { return _interactable; }
     void SetInteractable(bool value);
@@ -32,8 +35,10 @@ public:
 
     // The live controls, for navigation.
     [[nodiscard]] static const std::vector<Selectable*>& AllSelectables();
-    // The nearest interactable control from this one in a direction (screen axes), or nullptr.
-    [[nodiscard]] Selectable* FindNeighbour(glm::vec2 direction) const;
+    // The nearest navigable, interactable control from this one in a direction (screen axes)
+    // among those under `within` (every control when null), or nullptr.
+    [[nodiscard]] Selectable* FindNeighbour(glm::vec2 direction,
+                                            const GameObject* within = nullptr) const;
 
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;

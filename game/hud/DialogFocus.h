@@ -1,30 +1,26 @@
-// Keyboard and game-pad focus for the in-race dialogs: a dialog that opens puts the focus on
-// its main button (so the arrows and Enter, or the pad's A, work it), and gives it up when it
-// closes, so the arrows steer again.
+// Keyboard and game-pad focus for the dialogs: a dialog's container is a focus layer, so while
+// it is shown the arrows and Enter (or the pad) work its buttons, opening focuses its main
+// button, and closing gives the focus back (to nothing during a ride, so the arrows steer again).
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusLayer.h"
 
 namespace game {
 
-inline void FocusDialogButton(engine::GameObject* button) {
-    engine::EventSystem* events = engine::EventSystem::Current();
-    if (events != nullptr && button != nullptr && button->ActiveInHierarchy()) {
-        events->SetSelected(button);
-    }
-}
-
-// Clears the focus if it is on something inside `dialog`.
-inline void ReleaseDialogFocus(const engine::GameObject* dialog) {
-    engine::EventSystem* events = engine::EventSystem::Current();
-    if (events == nullptr || dialog == nullptr) {
+// Makes `container` a focus layer (once) whose opening focuses `button`; call it before the
+// container is shown. Does nothing without a container.
+inline void FocusDialogOn(engine::GameObject* container, engine::GameObject* button,
+                          int priority = 0) {
+    if (container == nullptr) {
         return;
     }
-    if (const engine::GameObject* selected = events->Selected();
-        selected != nullptr && selected->IsChildOf(*dialog)) {
-        events->SetSelected(nullptr);
+    auto* layer = container->GetComponent<engine::FocusLayer>();
+    if (layer == nullptr) {
+        layer = &container->AddComponent<engine::FocusLayer>();
     }
+    layer->defaultSelection = button;
+    layer->priority = priority;
 }
 
 }  // namespace game

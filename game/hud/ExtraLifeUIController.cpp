@@ -52,10 +52,10 @@ void ExtraLifeUIController::Display(bool skipRace) {
     if (adNotReadyGo != nullptr) {
         adNotReadyGo->SetActive(false);
     }
+    FocusDialogOn(dialog, byAdvert ? skipWithAdButton : skipWithTicketButton);
     if (dialog != nullptr) {
         dialog->SetActive(true);
     }
-    FocusDialogButton(byAdvert ? skipWithAdButton : skipWithTicketButton);
     _timerDuration = OfferSeconds;
     _timerLeft = OfferSeconds;
     SetEnabled(true);
@@ -120,7 +120,6 @@ void ExtraLifeUIController::ButtonCancelClicked() {
 void ExtraLifeUIController::HideDialog() {
     engine::Time::SetTimeScale(1.0f);
     SetEnabled(false);
-    ReleaseDialogFocus(dialog);
     if (dialog != nullptr) {
         dialog->SetActive(false);
     }

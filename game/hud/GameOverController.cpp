@@ -130,9 +130,9 @@ void GameOverController::DisplayGameOverScreen() {
 
     _coinAnimationStartTime = engine::Time::time();
     _coinAnimationEndTime = _coinAnimationStartTime + CountSeconds;
+    FocusDialogOn(container, restartButton != nullptr && restartButton->ActiveSelf() ? restartButton
+                                                                                     : nextButton);
     Show(container, true);
-    FocusDialogButton(restartButton != nullptr && restartButton->ActiveSelf() ? restartButton
-                                                                              : nextButton);
 
     DataController::AddCoins(_totalCoins);
     Play(AudioType::COIN_COUNTING);
@@ -153,7 +153,6 @@ void GameOverController::DisplayGameOverScreen() {
 }
 
 void GameOverController::HideGameOverScreen() {
-    ReleaseDialogFocus(container);
     Show(container, false);
     AdManager::HideBanner();
     SetEnabled(false);

@@ -45,17 +45,16 @@ void PauseController::Display() {
     set(nearpassPointsLabel, fmt::format("{}", GameController::GetFinalNearPass()));
     set(highspeedPointsLabel, GameController::GetFinalHighSpeed() + secondsWord);
     set(frontliftPointsLabel, GameController::GetFinalFrontLift() + secondsWord);
+    FocusDialogOn(container, resumeButton);
     if (container != nullptr) {
         container->SetActive(true);
     }
     gameObject().SetActive(true);
-    FocusDialogButton(resumeButton);
     AdManager::ShowBanner();
 }
 
 void PauseController::Hide() {
     IsOpen = false;
-    ReleaseDialogFocus(container);
     if (container != nullptr) {
         container->SetActive(false);
     }

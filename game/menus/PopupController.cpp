@@ -7,11 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
 #include "engine/services/Localization.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MenuSoundController.h"
+#include "game/hud/DialogFocus.h"
 #include "game/menus/Localize.h"
 #include "game/run/GameColors.h"
 
@@ -217,6 +217,12 @@ engine::Routine PopupController::ShowAtEndOfFrame() {
 
 void PopupController::ShowNow() {
     _showing = {};
+    // Its first button has the keys and the pad; closing gives the focus back.
+    engine::GameObject* first =
+        !activeButtons.empty() && activeButtons.front().buttonSprite != nullptr
+            ? &activeButtons.front().buttonSprite->gameObject()
+            : nullptr;
+    FocusDialogOn(container, first, FocusPriority);
     if (container != nullptr) {
         container->SetActive(true);
     }
@@ -226,41 +232,7 @@ void PopupController::ShowNow() {
     } else {
         ShowTerm(messageLabel, _messageTerm);
     }
-    TakeFocus();
     PlaySound(AudioType::UI_POPUP);
-}
-
-void PopupController::TakeFocus() {
-    engine::EventSystem* events = engine::EventSystem::Current();
-    if (events == nullptr || activeButtons.empty() ||
-        activeButtons.front().buttonSprite == nullptr) {
-        return;
-    }
-    if (!_hasFocus) {
-        _focusBefore = events->Selected();
-        _hasFocus = true;
-    }
-    events->SetSelected(&activeButtons.front().buttonSprite->gameObject());
-}
-
-void PopupController::GiveFocusBack() {
-    if (!_hasFocus) {
-        return;
-    }
-    _hasFocus = false;
-    engine::EventSystem* events = engine::EventSystem::Current();
-    if (events == nullptr) {
-        return;
-    }
-    // Only when the focus is still the popup's (or lost): a screen that took it meanwhile keeps it.
-    engine::GameObject* selected = events->Selected();
-    const bool ours =
-        selected == nullptr || (container != nullptr && selected->IsChildOf(*container));
-    if (ours) {
-        engine::GameObject* before = _focusBefore.Get();
-        events->SetSelected(before != nullptr && before->ActiveInHierarchy() ? before : nullptr);
-    }
-    _focusBefore.Reset();
 }
 
 void PopupController::AddButtonHere(std::string_view text, std::function<void()> action,
@@ -308,7 +280,6 @@ void PopupController::HideHere() {
     if (container != nullptr) {
         container->SetActive(false);
     }
-    GiveFocusBack();
     for (PopupButton& button : activeButtons) {
         if (engine::Button* clickable = ClickableOf(button)) {
             clickable->onClick.Remove(button.clickToken);

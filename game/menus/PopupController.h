@@ -48,6 +48,9 @@ struct PopupButton {
 
 class PopupController : public engine::Behaviour {
 public:
+    // Over every screen's focus layer (screens keep the default 0).
+    static constexpr int FocusPriority = 100;
+
     [[nodiscard]] static PopupController* Instance() { return _instance.Get(); }
     static inline engine::SceneInstance<PopupController> _instance;
 
@@ -99,16 +102,10 @@ private:
     engine::Routine ShowAtEndOfFrame();
     void ShowNow();
 
-    void TakeFocus();
-    void GiveFocusBack();
-
     std::string _titleTerm;
     std::string _messageTerm;  // or the message's text, when _messageIsText
     bool _messageIsText = false;
     engine::RoutineHandle _showing;
-    // What had the keyboard and game-pad focus before the popup took it.
-    engine::Ref<engine::GameObject> _focusBefore;
-    bool _hasFocus = false;
 
     // The record kept when the scene has no popup screen.
     struct Fallback {
