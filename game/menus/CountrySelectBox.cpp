@@ -28,12 +28,17 @@ void ShowFlag(engine::Image* image, engine::SpritePtr sprite) {
 }  // namespace
 
 void CountrySelectBoxOption::OnPointerClick(engine::PointerEventData& /*data*/) {
-    if (CountrySelectBox* box = parentSelectBox.Get()) {
+    OnSubmit();
+}
+
+void CountrySelectBoxOption::OnSubmit() {
+    if (CountrySelectBox* box = parentSelectBox.Get(); box != nullptr && IsActiveAndEnabled()) {
         box->optionSelected(*this);
     }
 }
 
 void CountrySelectBox::OnEnable() {
+    Selectable::OnEnable();
     if (!_built) {
         Build();
     } else {
@@ -47,6 +52,7 @@ void CountrySelectBox::OnEnable() {
 
 void CountrySelectBox::OnDisable() {
     close();
+    Selectable::OnDisable();
 }
 
 void CountrySelectBox::OnDestroy() {
@@ -174,11 +180,18 @@ void CountrySelectBox::resizeContents() {
 }
 
 void CountrySelectBox::OnPointerClick(engine::PointerEventData& /*data*/) {
+    OnSubmit();
+}
+
+void CountrySelectBox::OnSubmit() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) {
+        return;
+    }
     if (_list.IsOpen()) {
         close();
         return;
     }
-    _list.Open(gameObject());
+    _list.Open(gameObject(), currentOption != nullptr ? &currentOption->gameObject() : nullptr);
     resizeContents();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
 #include "game/menus/DropDownList.h"
 
 namespace engine {
@@ -28,17 +29,25 @@ namespace game {
 
 class CountrySelectBox;
 
-class CountrySelectBoxOption : public engine::Behaviour, public engine::PointerClickHandler {
+// Reached with the keys and the pad while the list is open; a press picks it.
+class CountrySelectBoxOption : public engine::Selectable,
+                               public engine::PointerClickHandler,
+                               public engine::SubmitHandler {
 public:
     engine::Ref<CountrySelectBox> parentSelectBox;
     std::string value;  // the country code
 
     void OnPointerClick(engine::PointerEventData& data) override;
+    void OnSubmit() override;
 };
 
 class CountrySelectBoxContents : public DropDownContents {};
 
-class CountrySelectBox : public engine::Behaviour, public engine::PointerClickHandler {
+// A control: focused, a press opens the list with the chosen option focused; up and down move
+// among the options, a press picks one, the back key closes the list.
+class CountrySelectBox : public engine::Selectable,
+                         public engine::PointerClickHandler,
+                         public engine::SubmitHandler {
 public:
     // Makes one list item under the contents, looking like the template "item".
     using ItemMaker = std::function<engine::GameObject&(engine::GameObject& contents)>;
@@ -64,6 +73,7 @@ public:
     }
 
     void OnPointerClick(engine::PointerEventData& data) override;
+    void OnSubmit() override;
 
 protected:
     void OnEnable() override;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
@@ -14,6 +15,14 @@ void DropDownCatcher::OnPointerClick(engine::PointerEventData& /*data*/) {
     if (clicked) {
         clicked();
     }
+}
+
+bool DropDownLayer::OnCancel() {
+    if (!cancelled) {
+        return false;
+    }
+    cancelled();
+    return true;
 }
 
 void DropDownContents::LateUpdate() {
@@ -64,11 +73,17 @@ void FitContents(engine::RectTransform& contents, std::size_t count, float itemH
 }
 
 void DropDownList::Attach(engine::GameObject* list, engine::GameObject* catcher,
-                          std::function<void()> catcherClicked) {
+                          std::function<void()> dismissed) {
     _list = list;
     _catcher = catcher;
     if (list != nullptr) {
+        // Hidden first, so the layer does not open while it is added.
         list->SetActive(false);
+        auto* layer = list->GetComponent<DropDownLayer>();
+        if (layer == nullptr) {
+            layer = &list->AddComponent<DropDownLayer>();
+        }
+        layer->cancelled = dismissed;
     }
     if (catcher != nullptr) {
         catcher->SetActive(false);
@@ -76,7 +91,7 @@ void DropDownList::Attach(engine::GameObject* list, engine::GameObject* catcher,
         if (catching == nullptr) {
             catching = &catcher->AddComponent<DropDownCatcher>();
         }
-        catching->clicked = std::move(catcherClicked);
+        catching->clicked = std::move(dismissed);
     }
 }
 
@@ -112,11 +127,17 @@ void DropDownList::Restore(engine::GameObject& object, const Home& home) {
     }
 }
 
-void DropDownList::Open(const engine::GameObject& box) {
+void DropDownList::Open(engine::GameObject& box, engine::GameObject* focus) {
     engine::GameObject* list = _list.Get();
     auto* canvas = box.GetComponentInParent<engine::Canvas>();
     if (list == nullptr || canvas == nullptr || _open) {
         return;
+    }
+    _box = &box;
+    if (auto* layer = list->GetComponent<DropDownLayer>()) {
+        const engine::FocusLayer* top = engine::FocusLayer::Top();
+        layer->priority = top != nullptr ? top->priority + 1 : 0;
+        layer->defaultSelection = focus;
     }
     engine::GameObject& canvasObject = canvas->gameObject();
     auto* canvasRect = canvasObject.GetComponent<engine::RectTransform>();
@@ -155,8 +176,19 @@ void DropDownList::Open(const engine::GameObject& box) {
 void DropDownList::Close() {
     engine::GameObject* list = _list.Get();
     engine::GameObject* catcher = _catcher.Get();
+    engine::EventSystem* events = engine::EventSystem::Current();
+    const engine::GameObject* focused = events != nullptr ? events->Selected() : nullptr;
+    const bool focusInList =
+        list != nullptr && focused != nullptr && (focused == list || focused->IsChildOf(*list));
     if (list != nullptr) {
         list->SetActive(false);
+    }
+    const engine::GameObject* now = events != nullptr ? events->Selected() : nullptr;
+    if (focusInList && (now == nullptr || !now->ActiveInHierarchy())) {
+        // Closed by a pick or the back key: the keys carry on from the box (also on a screen
+        // that is not a focus layer of its own).
+        engine::GameObject* box = _box.Get();
+        events->SetSelected(box != nullptr && box->ActiveInHierarchy() ? box : nullptr);
     }
     if (catcher != nullptr) {
         catcher->SetActive(false);

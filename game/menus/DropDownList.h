@@ -10,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/ui/FocusLayer.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -24,6 +25,14 @@ class DropDownCatcher : public engine::Behaviour, public engine::PointerClickHan
 public:
     std::function<void()> clicked;
     void OnPointerClick(engine::PointerEventData& data) override;
+};
+
+// On the list: while it is open the keys and the pad stay among its options (the chosen one
+// first), and the back key closes it, leaving the screen beneath open.
+class DropDownLayer : public engine::FocusLayer, public engine::CancelHandler {
+public:
+    std::function<void()> cancelled;
+    bool OnCancel() override;
 };
 
 // Sits on a drop-down's contents and reports, after all frame updates, when their size changed.
@@ -51,16 +60,19 @@ void FitContents(engine::RectTransform& contents, std::size_t count, float itemH
 
 class DropDownList {
 public:
-    // The list and the catcher, both under the box while closed; hides them.
+    // The list and the catcher, both under the box while closed; hides them. A tap on the
+    // catcher and the back key while the list is open both call `dismissed`.
     void Attach(engine::GameObject* list, engine::GameObject* catcher,
-                std::function<void()> catcherClicked);
+                std::function<void()> dismissed);
 
     [[nodiscard]] bool IsOpen() const { return _open; }
     [[nodiscard]] engine::GameObject* List() const { return _list.Get(); }
     // Moves the catcher (stretched over it) and the list (keeping its place on screen) under
-    // the nearest canvas at or above `box`, and shows both.
-    void Open(const engine::GameObject& box);
-    // Hides both and puts them back where they were under the box.
+    // the nearest canvas at or above `box`, and shows both; `focus` (the chosen option) takes
+    // the keyboard and pad focus, above every layer open.
+    void Open(engine::GameObject& box, engine::GameObject* focus = nullptr);
+    // Hides both and puts them back where they were under the box; a focus among the options
+    // goes back to the box.
     void Close();
     // The open list's height in canvas units, kept through moves.
     void SetListHeight(float heightUnits);
@@ -84,6 +96,7 @@ private:
 
     engine::Ref<engine::GameObject> _list;
     engine::Ref<engine::GameObject> _catcher;
+    engine::Ref<engine::GameObject> _box;
     Home _listHome;
     Home _catcherHome;
     float _listHeight = -1.0f;

@@ -11,6 +11,7 @@
 namespace game {
 
 void Numerator::OnEnable() {
+    Selectable::OnEnable();
     // The buttons may go before the stepper (or stay after it): Subscribe checks their owner.
     if (buttonPlus != nullptr) {
         Subscribe(*buttonPlus, buttonPlus->onClick, [this] { Increase(); });
@@ -18,6 +19,25 @@ void Numerator::OnEnable() {
     if (buttonMinus != nullptr) {
         Subscribe(*buttonMinus, buttonMinus->onClick, [this] { Decrease(); });
     }
+    for (engine::Button* button : {buttonPlus, buttonMinus}) {
+        if (button != nullptr) {
+            button->navigable = false;
+        }
+    }
+}
+
+bool Numerator::OnMove(glm::vec2 direction) {
+    if (direction.x == 0.0f || !IsInteractable()) {
+        return false;  // up and down move the focus on
+    }
+    if (direction.x > 0.0f) {
+        if (value < maxValue) {
+            Increase();
+        }
+    } else if (value > minValue) {
+        Decrease();
+    }
+    return true;
 }
 
 void Numerator::Start() {

@@ -1,12 +1,13 @@
 // The number stepper of the settings screens: a value between a least and a greatest, changed
 // by whole steps with a plus and a minus button, shown with an optional unit on a second line.
-// Every refresh raises eventListener with the value.
+// Every refresh raises eventListener with the value. Focused as a whole by the keys and the pad,
+// left and right step it (its buttons are for pointers and are passed over by navigation).
 #pragma once
 
 #include <string>
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 class Button;
@@ -15,7 +16,7 @@ class Text;
 
 namespace game {
 
-class Numerator : public engine::Behaviour {
+class Numerator : public engine::Selectable {
 public:
     // [Section] Scene fields
     float value = 0.0f;
@@ -34,6 +35,8 @@ public:
     void Decrease();
     // Shows the value, enables the buttons that can still move it and raises the event.
     void Refresh();
+
+    bool OnMove(glm::vec2 direction) override;
 
 protected:
     void OnEnable() override;

@@ -24,7 +24,11 @@ void ShowPlain(engine::Text& label, const std::string& text) {
 }  // namespace
 
 void SelectBoxOption::OnPointerClick(engine::PointerEventData& /*data*/) {
-    if (SelectBox* box = parentSelectBox.Get()) {
+    OnSubmit();
+}
+
+void SelectBoxOption::OnSubmit() {
+    if (SelectBox* box = parentSelectBox.Get(); box != nullptr && IsActiveAndEnabled()) {
         box->optionSelected(*this);
     }
 }
@@ -35,6 +39,7 @@ void SelectBox::Start() {
 
 void SelectBox::OnDisable() {
     close();
+    Selectable::OnDisable();
 }
 
 void SelectBox::OnDestroy() {
@@ -166,12 +171,19 @@ void SelectBox::resizeContents() {
 }
 
 void SelectBox::OnPointerClick(engine::PointerEventData& /*data*/) {
+    OnSubmit();
+}
+
+void SelectBox::OnSubmit() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) {
+        return;
+    }
     Build();
     if (_list.IsOpen()) {
         close();
         return;
     }
-    _list.Open(gameObject());
+    _list.Open(gameObject(), currentOption != nullptr ? &currentOption->gameObject() : nullptr);
     resizeContents();
 }
 

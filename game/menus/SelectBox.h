@@ -16,6 +16,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/Selectable.h"
 #include "game/menus/DropDownList.h"
 
 namespace engine {
@@ -28,18 +29,26 @@ namespace game {
 class SelectBox;
 
 // One item of the open list.
-class SelectBoxOption : public engine::Behaviour, public engine::PointerClickHandler {
+// Reached with the keys and the pad while the list is open; a press picks it.
+class SelectBoxOption : public engine::Selectable,
+                        public engine::PointerClickHandler,
+                        public engine::SubmitHandler {
 public:
     engine::Ref<SelectBox> parentSelectBox;
     std::string value;  // the option text
 
     void OnPointerClick(engine::PointerEventData& data) override;
+    void OnSubmit() override;
 };
 
 // On the list's contents: tells the box when they change size.
 class SelectBoxContents : public DropDownContents {};
 
-class SelectBox : public engine::Behaviour, public engine::PointerClickHandler {
+// A control: focused, a press opens the list with the chosen option focused; up and down move
+// among the options, a press picks one, the back key closes the list.
+class SelectBox : public engine::Selectable,
+                  public engine::PointerClickHandler,
+                  public engine::SubmitHandler {
 public:
     // Makes one list item under the contents, looking like the template "item" (the screen's
     // builder supplies it: objects are made by code, not copied). The item's first text shows
@@ -67,6 +76,7 @@ public:
     [[nodiscard]] const std::vector<engine::Ref<SelectBoxOption>>& Items() const { return _items; }
 
     void OnPointerClick(engine::PointerEventData& data) override;
+    void OnSubmit() override;
 
 protected:
     void Start() override;
