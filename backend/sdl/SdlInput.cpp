@@ -91,6 +91,24 @@ int ButtonOf(std::uint8_t button) {
     }
 }
 
+static_assert(static_cast<int>(engine::PadDirection::Count) == 4, "one slot per focus direction");
+
+// The focus direction of a d-pad button, or -1.
+int DirectionOf(std::uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return static_cast<int>(engine::PadDirection::Up);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return static_cast<int>(engine::PadDirection::Down);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return static_cast<int>(engine::PadDirection::Left);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return static_cast<int>(engine::PadDirection::Right);
+        default:
+            return -1;
+    }
+}
+
 float Approach(float value, float target, float step) {
     if (value < target)
         return std::min(value + step, target);
@@ -150,10 +168,13 @@ void SdlInput::CloseController(SDL_JoystickID instanceId) {
             SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId) {
             SDL_GameControllerClose(pad);
             pad = nullptr;
-            // A pad pulled out mid-press must not leave the bike braking.
+            // A pad pulled out mid-press must not leave the bike braking (or the focus moving).
             for (int b = 0; b < Input::JoystickButtonCount; ++b)
                 Input::SetJoystickButton(b, false);
             Input::SetAxis("Horizontal", 0.0f);
+            _dpadDown = {};
+            _stickPushed = {};
+            FeedPadDirections();
         }
     }
 }
@@ -190,6 +211,12 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP:
             if (const int button = ButtonOf(event.cbutton.button); button >= 0) {
                 Input::SetJoystickButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            // At once, not at the next Update: a press shorter than a frame still moves.
+            if (const int direction = DirectionOf(event.cbutton.button); direction >= 0) {
+                int& down = _dpadDown[static_cast<std::size_t>(direction)];
+                down = std::max(0, down + (event.type == SDL_CONTROLLERBUTTONDOWN ? 1 : -1));
+                FeedPadDirections();
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -275,6 +302,27 @@ void SdlInput::Update(float frameSeconds, int windowHeightPoints, float pixelsPe
     }
     Input::SetAxis("Horizontal", horizontal);
 
+    // The first pad's stick that is off centre moves the focus (y grows downwards in SDL).
+    glm::vec2 stick(0.0f);
+    for (SDL_GameController* pad : _controllers) {
+        if (pad == nullptr)
+            continue;
+        const glm::vec2 value(
+            static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) /
+                32767.0f,
+            -static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) /
+                32767.0f);
+        if (glm::length(value) > StickDeadZone) {
+            stick = glm::clamp(value, -1.0f, 1.0f);
+            break;
+        }
+    }
+    const float along[4] = {stick.y, -stick.y, -stick.x, stick.x};  // up, down, left, right
+    for (std::size_t d = 0; d < _stickPushed.size(); ++d) {
+        _stickPushed[d] = along[d] > (_stickPushed[d] ? StickReleaseThreshold : StickPushThreshold);
+    }
+    FeedPadDirections();
+
     if (_sensor != nullptr) {
         // SDL gives m/s² with the device upright; the game reads g.
         float data[3] = {0.0f, 0.0f, 0.0f};
@@ -346,6 +394,13 @@ void SdlInput::Update(float frameSeconds, int windowHeightPoints, float pixelsPe
     _lastMousePosition = position;
 }
 
+void SdlInput::FeedPadDirections() {
+    for (std::size_t d = 0; d < _dpadDown.size(); ++d) {
+        Input::SetPadDirection(static_cast<engine::PadDirection>(d),
+                               _dpadDown[d] > 0 || _stickPushed[d]);
+    }
+}
+
 SdlInput::Finger* SdlInput::FingerFor(SDL_FingerID id, bool claim) {
     for (Finger& finger : _fingers) {
         if (finger.inUse && finger.id == id) {
@@ -373,6 +428,8 @@ void SdlInput::SetDrawableSize(int widthPx, int heightPx) {
 
 void SdlInput::ReleaseAll() {
     Input::ReleaseAll();
+    _dpadDown = {};
+    _stickPushed = {};
     _fingers = {};
     _mouseDown = false;
     _mouseWasDown = false;

@@ -1,5 +1,7 @@
 // The player's devices through SDL: keyboard, typed text, game pads (SDL's game-controller
-// API), the mouse as a touch and the accelerometer, fed into engine::Input once per frame.
+// API, so any pad SDL knows a mapping for works the same), the mouse as a touch and the
+// accelerometer, fed into engine::Input once per frame. A pad's d-pad and left stick are also
+// the interface's focus directions.
 // On a desktop without an accelerometer, Q and E tilt a virtual one so the tilt controls
 // can be played.
 #pragma once
@@ -49,15 +51,25 @@ public:
     static constexpr float DesktopTiltRateGPerSecond = 1.5f;
     // Stick values inside this dead zone read as centred (SDL axes are -32768..32767).
     static constexpr float StickDeadZone = 0.15f;
+    // A stick moves the focus once it is pushed past half way, and lets go of that direction
+    // below 0.3 (the gap keeps a stick held near the line from moving it again and again).
+    static constexpr float StickPushThreshold = 0.5f;
+    static constexpr float StickReleaseThreshold = 0.3f;
 
 private:
     void OpenController(int deviceIndex);
     void CloseController(SDL_JoystickID instanceId);
     void OpenSensor();
+    // The focus directions: d-pad presses of every pad and the pushed stick.
+    void FeedPadDirections();
 
     static constexpr int MaxControllers = 4;
     std::array<SDL_GameController*, MaxControllers> _controllers{};
     SDL_Sensor* _sensor = nullptr;
+    // Per focus direction (engine::PadDirection): d-pads holding it down, and whether the stick
+    // is pushed that way.
+    std::array<int, 4> _dpadDown{};
+    std::array<bool, 4> _stickPushed{};
     float _desktopTiltG = 0.0f;
     bool _mouseDown = false;
     bool _mouseWasDown = false;
