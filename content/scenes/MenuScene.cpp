@@ -45,8 +45,8 @@ constexpr float PlinthRadius = 1.9f;
 constexpr float PlinthHeight = 0.32f;
 constexpr glm::vec3 CameraAt{-2.2f, 1.55f, 0.9f};
 constexpr glm::vec3 CameraLooksAt{-1.35f, 0.75f, 6.2f};
-// Above the popup (100): nothing of the menu is reached past an open popup.
-constexpr int PopupFocusPriority = 100;
+// The popup lies above every menu screen: nothing of the menu is reached past an open popup.
+constexpr int PopupFocusPriority = game::PopupController::FocusPriority;
 
 engine::MaterialPtr Plain(std::string name, glm::vec4 colour = glm::vec4(1.0f)) {
     auto material = std::make_shared<engine::Material>(std::move(name));

@@ -354,7 +354,8 @@ void MenuController::ButtonLikeClicked() {
 // [Section] Back key
 
 void MenuController::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+    // Escape or the pad's B or back, unless an open list took it to close.
+    if (engine::Input::GetBackKeyDown()) {
         ButtonBackClicked();
     }
 }
