@@ -20,6 +20,8 @@
 #include "game/career/RacingController.h"
 #include "game/data/DataController.h"
 #include "game/menus/CountrySelectBox.h"
+#include "game/menus/MenuController.h"
+#include "game/menus/TrainerController.h"
 #include "game/run/ApplicationController.h"
 
 namespace game {
@@ -189,6 +191,11 @@ void ProfileEditorController::HideHere() {
     }
     if (countrySelectBox != nullptr) {
         countrySelectBox->close();
+    }
+    // The tutorial begins once the new rider has named themselves.
+    if (DataController::ShouldDisplayTrainerForScenario()) {
+        TrainerController::Display(TrainingTypes::Scenario, nullptr,
+                                   MenuController::ScenarioStepRadius, true, 0.0f);
     }
 }
 

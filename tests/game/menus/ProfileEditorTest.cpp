@@ -11,6 +11,7 @@
 #include "game/data/DataController.h"
 #include "game/menus/CountrySelectBox.h"
 #include "game/menus/ProfileEditorController.h"
+#include "game/menus/TrainerController.h"
 #include "tests/game/menus/ProfileFixture.h"
 
 namespace {
@@ -44,11 +45,15 @@ TEST_F(Profile, AFirstStartOffersAGeneratedNameThatCancelStores) {
     EXPECT_EQ(PlayerRecord().name, shown);
     // No country yet: the record flies the fallback flag.
     EXPECT_EQ(PlayerRecord().flag, "Flags/US");
+    // A fresh installation's tutorial begins as the editor closes.
+    ASSERT_EQ(game::TrainerController::Requests().size(), 1u);
+    EXPECT_EQ(game::TrainerController::Requests()[0].type, game::TrainingTypes::Scenario);
 }
 
 TEST_F(Profile, ASecondOpenThenCancelStoresNothing) {
     DataController::SetPlayerName("Ace");
     DataController::SetPlayerCountry("DE");
+    DataController::SetShouldDisplayTrainerForScenario(false);
     ProfileEditorController& profile = Build();
     // The record carries the stored name and flag before the editor is ever opened.
     EXPECT_EQ(PlayerRecord().name, "Ace");
@@ -67,6 +72,7 @@ TEST_F(Profile, ASecondOpenThenCancelStoresNothing) {
     EXPECT_EQ(DataController::PlayerName(), "Ace");
     EXPECT_EQ(DataController::PlayerCountry(), "DE");
     EXPECT_EQ(PlayerRecord().name, "Ace");
+    EXPECT_TRUE(game::TrainerController::Requests().empty()) << "the tutorial is under way";
 
     // What was typed and dropped is gone at the next opening.
     Open();
