@@ -17,6 +17,7 @@
 #include "content/screens/LoadingScreen.h"
 #include "content/screens/MenuScreens.h"
 #include "content/screens/PopupScreen.h"
+#include "content/screens/SettingsScreens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -204,6 +205,8 @@ void BuildMenuScene(engine::Scene& scene) {
         auto& layer = popup.container->AddComponent<engine::FocusLayer>();
         layer.priority = PopupFocusPriority;
     }
+    ui::BuildSettingsScreen(interface);
+    ui::BuildProfileScreen(interface);
     // Hidden until the menu leaves for a race; the race scene covers itself with its own.
     ui::BuildLoadingScreen(interface);
 }

@@ -25,6 +25,7 @@
 #include "game/menus/ExitController.h"
 #include "game/menus/LoadingController.h"
 #include "game/menus/PopupController.h"
+#include "game/menus/ProfileEditorController.h"
 #include "game/menus/SettingsController.h"
 #include "game/menus/TrainerController.h"
 #include "game/run/ApplicationController.h"
@@ -62,14 +63,6 @@ void ShowScenarioStep() {
 bool HasChosenMotorbike() {
     return !DataController::LastSelectedCarModel().empty();
 }
-
-// The settings editor for a name and a country comes with the settings screens; until its
-// screen is there, the profile button does nothing more than its sound and event.
-void OpenProfileEditor() {}
-bool IsProfileEditorOpen() {
-    return false;
-}
-void HideProfileEditor() {}
 
 // Only web pages leave the game: the link is a deployment setting, and the desktop's opener
 // would as readily run a file or another scheme.
@@ -308,7 +301,7 @@ void MenuController::OnButtonGangsClicked() {
 void MenuController::ButtonProfileClicked() {
     CloudServicesManager::LogButton("menu_profile");
     PlaySound(AudioType::UI_CLICK);
-    OpenProfileEditor();
+    ProfileEditorController::Display();
 }
 
 void MenuController::ButtonSettingsClicked() {
@@ -369,8 +362,8 @@ bool MenuController::CloseFirstOverlay() {
         ExitController::Hide();
     } else if (SettingsController::IsOpen()) {
         SettingsController::Hide();
-    } else if (IsProfileEditorOpen()) {
-        HideProfileEditor();
+    } else if (ProfileEditorController::IsOpen()) {
+        ProfileEditorController::Hide();
     } else if (ComingSoon::IsMiniGameOpen()) {
         // The case game closes itself here once it exists.
     } else {

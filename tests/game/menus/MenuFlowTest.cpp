@@ -26,6 +26,7 @@
 #include "engine/storage/SaveDatabase.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MenuSoundController.h"
@@ -36,6 +37,7 @@
 #include "game/menus/MainMenuController.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/PopupController.h"
+#include "game/menus/ProfileEditorController.h"
 #include "game/menus/SettingsController.h"
 #include "game/menus/TrainerController.h"
 #include "game/run/ApplicationController.h"
@@ -562,10 +564,44 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         << "no screen still to come takes the menu's state";
 }
 
-TEST_F(MenuFlow, TheSettingsButtonOpensTheSettings) {
+TEST_F(MenuFlow, TheSettingsAndProfileButtonsOpenTheirPanels) {
     Enter();
     Press(FrameChild("settingsButton"));
+    Step();  // a panel shows at the end of the frame
     EXPECT_TRUE(game::SettingsController::IsOpen());
+    PressBackKey();
+    EXPECT_FALSE(game::SettingsController::IsOpen());
+
+    Press(FrameChild("profileButton"));
+    Step();
+    ASSERT_TRUE(game::ProfileEditorController::IsOpen());
+    EXPECT_EQ(game::ProfileEditorController::Instance()->nameInput->text(), "Rider 4711");
+    PressBackKey();
+    EXPECT_FALSE(game::ProfileEditorController::IsOpen());
+    EXPECT_EQ(DataController::PlayerName(), "Rider 4711");
+}
+
+TEST_F(MenuFlow, ANewRiderNamesThemselvesThenTheTutorialBegins) {
+    DataController::SetPlayerName("");
+    DataController::SetShouldDisplayTrainerForScenario(true);
+    Enter();
+    Step();
+    ASSERT_TRUE(game::ProfileEditorController::IsOpen());
+    game::ProfileEditorController& editor = *game::ProfileEditorController::Instance();
+    const std::string offered = editor.nameInput->text();
+    EXPECT_EQ(offered.rfind("Rider ", 0), 0u) << offered;
+    EXPECT_TRUE(game::TrainerController::Requests().empty());
+
+    editor.nameInput->SetText("Nova");
+    Press(editor.container->Find("panel/okButton"));
+    EXPECT_FALSE(game::ProfileEditorController::IsOpen());
+    EXPECT_EQ(DataController::PlayerName(), "Nova");
+    EXPECT_EQ(menu->playerNameLabel->text, "Nova");
+    const auto& steps = game::TrainerController::Requests();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].type, game::TrainingTypes::Scenario);
+    EXPECT_EQ(steps[0].targetName, "");
+    EXPECT_EQ(steps[0].radius, 60.0f);
 }
 
 TEST_F(MenuFlow, TheGarageWaitsForTheFirstTutorialStepAndModesForAMotorbike) {
