@@ -1,8 +1,9 @@
-// Clip playback: finding the targets, sampling the keys, finishing on time.
+// Clip playback: finding the targets, sampling the keys, raising the events, finishing on time.
 #include "engine/ui/UiAnimation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -38,16 +39,27 @@ float ValueAt(const UiAnimationTrack& track, float time) {
     return span > 0.0f ? a.value + (b.value - a.value) * (time - a.time) / span : b.value;
 }
 
+bool IsEulerTrack(UiAnimatedProperty property) {
+    return property == UiAnimatedProperty::LocalEulerX ||
+           property == UiAnimatedProperty::LocalEulerY ||
+           property == UiAnimatedProperty::LocalEulerZ;
+}
+
 }  // namespace
 
 UiAnimationClip& UiAnimation::AddClip(std::string name, float durationSeconds,
-                                      std::vector<UiAnimationTrack> tracks) {
+                                      std::vector<UiAnimationTrack> tracks,
+                                      std::vector<UiAnimationEvent> events) {
     for (UiAnimationTrack& track : tracks) {
         std::stable_sort(
             track.keys.begin(), track.keys.end(),
             [](const UiAnimationKey& a, const UiAnimationKey& b) { return a.time < b.time; });
     }
-    UiAnimationClip clip{std::move(name), std::max(0.0f, durationSeconds), std::move(tracks)};
+    std::stable_sort(
+        events.begin(), events.end(),
+        [](const UiAnimationEvent& a, const UiAnimationEvent& b) { return a.time < b.time; });
+    UiAnimationClip clip{std::move(name), std::max(0.0f, durationSeconds), std::move(tracks),
+                         std::move(events)};
     for (std::size_t i = 0; i < _clips.size(); ++i) {
         if (_clips[i].name == clip.name) {
             if (static_cast<int>(i) == _current) {
@@ -77,6 +89,7 @@ const std::string& UiAnimation::CurrentClip() const {
 
 void UiAnimation::Bind(const UiAnimationClip& clip) {
     _bindings.clear();
+    _angles.clear();
     for (const UiAnimationTrack& track : clip.tracks) {
         Binding binding;
         GameObject* target = track.path.empty() ? &gameObject() : gameObject().Find(track.path);
@@ -100,6 +113,14 @@ void UiAnimation::Bind(const UiAnimationClip& clip) {
                     "ui: animation '{}': '{}' lacks the component its track moves; skipped",
                     clip.name, track.path.empty() ? gameObject().Name() : track.path);
                 binding.object.Reset();
+            } else if (IsEulerTrack(track.property)) {
+                const auto same = std::find_if(_angles.begin(), _angles.end(),
+                                               [&](const Angles& a) { return a.object == target; });
+                binding.angles = static_cast<int>(same - _angles.begin());
+                if (same == _angles.end()) {
+                    _angles.push_back(
+                        {Ref<GameObject>(target), target->transform().LocalEulerAngles(), false});
+                }
             }
         }
         _bindings.push_back(binding);
@@ -140,8 +161,61 @@ void UiAnimation::Apply(const UiAnimationClip& clip, float time) {
                     object->SetActive(value >= 0.5f);
                 }
                 break;
+            case UiAnimatedProperty::LocalPositionX:
+            case UiAnimatedProperty::LocalPositionY:
+            case UiAnimatedProperty::LocalPositionZ: {
+                glm::vec3 position = transform.LocalPosition();
+                position[static_cast<int>(clip.tracks[i].property) -
+                         static_cast<int>(UiAnimatedProperty::LocalPositionX)] = value;
+                transform.SetLocalPosition(position);
+                break;
+            }
+            case UiAnimatedProperty::LocalEulerX:
+            case UiAnimatedProperty::LocalEulerY:
+            case UiAnimatedProperty::LocalEulerZ: {
+                Angles& angles = _angles[static_cast<std::size_t>(binding.angles)];
+                angles.degrees[static_cast<int>(clip.tracks[i].property) -
+                               static_cast<int>(UiAnimatedProperty::LocalEulerX)] = value;
+                angles.changed = true;
+                break;
+            }
         }
     }
+    // Every keyed axis of an object first, then its rotation once, from the kept angles: read
+    // back from the rotation they would flip past 90 degrees of pitch.
+    for (Angles& angles : _angles) {
+        if (angles.changed) {
+            angles.changed = false;
+            if (GameObject* object = angles.object.Get()) {
+                object->transform().SetLocalEulerAngles(angles.degrees);
+            }
+        }
+    }
+}
+
+bool UiAnimation::RaiseEvents(float from, float to) {
+    if (_current < 0) {
+        return true;
+    }
+    const std::uint32_t play = _playCount;
+    const int current = _current;
+    // By index: a handler may add clips, which moves the clip list.
+    for (std::size_t i = 0;; ++i) {
+        const auto& events = _clips[static_cast<std::size_t>(current)].events;
+        if (i >= events.size()) {
+            break;
+        }
+        const float time = events[i].time;
+        if ((from < 0.0f ? time < 0.0f : time <= from) || time > to) {
+            continue;
+        }
+        const UiAnimationEvent event = events[i];  // the handler may replace the clip
+        eventReached.Raise(event);
+        if (_playCount != play) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool UiAnimation::Play(std::string_view name) {
@@ -150,8 +224,10 @@ bool UiAnimation::Play(std::string_view name) {
             _current = static_cast<int>(i);
             _playing = true;
             _time = 0.0f;
+            ++_playCount;
             Bind(_clips[i]);
             Apply(_clips[i], 0.0f);
+            RaiseEvents(-1.0f, 0.0f);
             return true;
         }
     }
@@ -161,6 +237,7 @@ bool UiAnimation::Play(std::string_view name) {
 
 void UiAnimation::Stop() {
     _playing = false;
+    ++_playCount;
 }
 
 void UiAnimation::Sample(std::string_view name, float timeSeconds) {
@@ -184,20 +261,32 @@ void UiAnimation::Update() {
         return;
     }
     const UiAnimationClip& clip = _clips[static_cast<std::size_t>(_current)];
+    const float before = _time;
     _time += useRealTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     if (_time < clip.duration) {
         Apply(clip, _time);
+        RaiseEvents(before, _time);
         return;
     }
     if (clip.loop && clip.duration > 0.0f) {
-        _time = std::fmod(_time, clip.duration);
+        const float duration = clip.duration;
+        _time = std::fmod(_time, duration);
         Apply(clip, _time);
+        // The end of this round, then the start of the next.
+        if (RaiseEvents(before, duration)) {
+            RaiseEvents(-1.0f, _time);
+        }
         return;
     }
     _time = clip.duration;
     _playing = false;
     Apply(clip, clip.duration);
-    _finishedName = clip.name;
+    // Events keyed at or past the end are raised with it.
+    if (!RaiseEvents(before, std::numeric_limits<float>::infinity())) {
+        return;
+    }
+    // By index again: a handler may have added clips.
+    _finishedName = _clips[static_cast<std::size_t>(_current)].name;
     clipFinished.Raise(_finishedName);
 }
 

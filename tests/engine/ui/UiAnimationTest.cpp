@@ -3,6 +3,7 @@
 // and tracks whose target is missing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,112 @@ TEST_F(UiAnimationTest, MissingTargetsAreReportedAndTheRestPlays) {
                     50.0f);
     EXPECT_FALSE(animation->Play("Unknown"));
     EXPECT_TRUE(log.Contains("Unknown"));
+}
+
+}  // namespace
+
+namespace {
+
+using engine::UiAnimationEvent;
+
+class UiAnimationEventsTest : public UiAnimationTest {
+protected:
+    void SetUp() override {
+        UiAnimationTest::SetUp();
+        (void)animation->eventReached.Add([this](const UiAnimationEvent& event) {
+            raised.push_back(event.name + "@" + std::to_string(engine::Time::frameCount()));
+            if (onEvent)
+                onEvent(event);
+        });
+        (void)animation->clipFinished.Add(
+            [this](const std::string& name) { raised.push_back("finished " + name); });
+        Frames(1);
+    }
+    std::vector<std::string> raised;
+    std::function<void(const UiAnimationEvent&)> onEvent;
+};
+
+TEST_F(UiAnimationEventsTest, EventsAreRaisedOnceAsPlaybackPassesThem) {
+    // 0.1 s is reached by the 6th frame after Play; two events in one frame keep their order;
+    // one keyed at the end and one past it come with the end, before the finish.
+    animation->AddClip("Story", 0.5f, {Track("", UiAnimatedProperty::Scale, 0, 1, 0.5f)},
+                       {{0.25f, "second", 0},
+                        {0.25f, "third", 0},
+                        {0.0f, "start", 0},
+                        {0.1f, "first", 2.5f},
+                        {0.5f, "end", 0},
+                        {9.0f, "late", 0}});
+    float firstValue = 0.0f;
+    float scaleAtFirst = -1.0f;
+    onEvent = [&](const UiAnimationEvent& event) {
+        if (event.name == "first") {
+            firstValue = event.value;
+            scaleAtFirst = popup->gameObject().transform().LocalScale().x;
+        }
+    };
+    const std::int64_t begin = engine::Time::frameCount();
+    animation->Play("Story");
+    Frames(60);
+    // Raised in the frame `frames` after Play (which reads the count of the frames before it);
+    // those at 0 by Play itself.
+    const auto at = [&](const char* name, std::int64_t frames) {
+        return std::string(name) + "@" + std::to_string(begin + frames - 1);
+    };
+    EXPECT_EQ(raised, (std::vector<std::string>{"start@" + std::to_string(begin), at("first", 6),
+                                                at("second", 15), at("third", 15), at("end", 30),
+                                                at("late", 30), "finished Story"}));
+    EXPECT_EQ(firstValue, 2.5f);
+    EXPECT_NEAR(scaleAtFirst, 0.2f, 1e-4f);  // the frame's values are in before the event
+}
+
+TEST_F(UiAnimationEventsTest, PlayingAnotherClipFromAnEventDropsTheRestOfTheFirst) {
+    animation->AddClip("One", 1.0f, {}, {{0.2f, "cut", 0}, {0.5f, "never", 0}});
+    animation->AddClip("Two", 1.0f, {}, {{0.0f, "two begins", 0}});
+    onEvent = [&](const UiAnimationEvent& event) {
+        if (event.name == "cut")
+            animation->Play("Two");
+    };
+    animation->Play("One");
+    Frames(90);
+    ASSERT_EQ(raised.size(), 3u);
+    EXPECT_TRUE(raised[0].starts_with("cut@"));
+    EXPECT_TRUE(raised[1].starts_with("two begins@"));
+    EXPECT_EQ(raised[2], "finished Two");
+    // Sampling moves the properties and raises nothing.
+    raised.clear();
+    animation->Sample("One", 0.6f);
+    EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(UiAnimationEventsTest, LoopingClipRaisesItsEventsEveryRound) {
+    animation->AddClip("Blink", 0.5f, {}, {{0.0f, "on", 0}, {0.25f, "off", 0}}).loop = true;
+    animation->Play("Blink");
+    Frames(59);  // just short of two rounds: on, off, on, off
+    std::vector<std::string> names;
+    for (const std::string& entry : raised)
+        names.push_back(entry.substr(0, entry.find('@')));
+    EXPECT_EQ(names, (std::vector<std::string>{"on", "off", "on", "off"}));
+}
+
+TEST_F(UiAnimationEventsTest, TransformTracksMoveAndTurnTheirObject) {
+    auto& camera = engine::GameObject::Create("Camera", popup->gameObject());
+    animation->AddClip("Dolly", 1.0f,
+                       {Track("Camera", UiAnimatedProperty::LocalPositionZ, -10, 10, 1.0f),
+                        Track("Camera", UiAnimatedProperty::LocalPositionY, 2, 2, 1.0f),
+                        Track("Camera", UiAnimatedProperty::LocalEulerY, 0, 120, 1.0f),
+                        Track("Camera", UiAnimatedProperty::LocalEulerX, 20, 20, 1.0f)});
+    animation->Sample("Dolly", 0.5f);
+    const glm::vec3 position = camera.transform().LocalPosition();
+    EXPECT_NEAR(position.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(position.y, 2.0f, 1e-4f);
+    const glm::vec3 angles = camera.transform().LocalEulerAngles();
+    EXPECT_NEAR(angles.x, 20.0f, 1e-2f);
+    EXPECT_NEAR(angles.y, 60.0f, 1e-2f);
+    // Yaw past 90 degrees keyed with a pitch stays the keyed pair.
+    animation->Sample("Dolly", 1.0f);
+    const glm::vec3 end = camera.transform().LocalEulerAngles();
+    EXPECT_NEAR(end.x, 20.0f, 1e-2f);
+    EXPECT_NEAR(end.y, 120.0f, 1e-2f);
 }
 
 }  // namespace
