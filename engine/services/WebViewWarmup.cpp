@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -18,7 +20,40 @@ namespace {
 // Written on the warm-up thread, read on the main thread; seq_cst loads and
 // stores are the full barriers the hand-over needs.
 std::atomic<std::int32_t> state{0};
-std::thread warmup;
+
+// The warm-up thread and what stops its pause early: a reset, or the end of the
+// program, must not wait out a slow warm-up (nor end with the thread still
+// joinable, which terminates the program).
+struct Warmup {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+
+    ~Warmup() { Stop(); }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) {
+            thread.join();
+        }
+        std::lock_guard lock(mutex);
+        stopping = false;
+    }
+
+    // False when stopped before the pause ran out.
+    bool Pause(double seconds) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)),
+                              [this] { return stopping; });
+    }
+};
+
+Warmup warmup;
 
 }  // namespace
 
@@ -32,13 +67,15 @@ void WebViewWarmup::Start() {
 }
 
 void WebViewWarmup::Start(bool succeeds, double seconds) {
-    if (warmup.joinable()) {
+    if (warmup.thread.joinable()) {
         return;  // one warm-up per process
     }
     state.store(static_cast<std::int32_t>(PrewarmState::Pending));
     try {
-        warmup = std::thread([succeeds, seconds] {
-            std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, seconds)));
+        warmup.thread = std::thread([succeeds, seconds] {
+            if (!warmup.Pause(seconds)) {
+                return;  // stopped: the state stays Pending
+            }
             if (succeeds) {
                 state.store(static_cast<std::int32_t>(PrewarmState::Succeeded));
                 return;
@@ -61,9 +98,7 @@ WebViewWarmup::PrewarmState WebViewWarmup::State() {
 }
 
 void WebViewWarmup::ResetState() {
-    if (warmup.joinable()) {
-        warmup.join();
-    }
+    warmup.Stop();
     state.store(static_cast<std::int32_t>(PrewarmState::Pending));
     MainThreadDispatcher::ResetState();
 }

@@ -17,7 +17,8 @@ public:
     static void Start();
     static void Start(bool succeeds, double seconds);
     [[nodiscard]] static PrewarmState State();
-    // Joins the warm-up thread; the main thread logs its warning, if any.
+    // Stops a warm-up still under way (its state stays Pending) and joins its
+    // thread; back to Pending.
     static void ResetState();
 };
 

@@ -38,4 +38,15 @@ TEST(WebViewWarmup, LeavesPendingWithTheOutcome) {
     }
 }
 
+TEST(WebViewWarmup, AResetEndsAWarmUpStillUnderWayWithoutWaitingItOut) {
+    WebViewWarmup::ResetState();
+    WebViewWarmup::Start(true, 3600.0);
+    EXPECT_EQ(WebViewWarmup::State(), State::Pending);
+    WebViewWarmup::ResetState();  // would hang for the hour if it waited
+    EXPECT_EQ(WebViewWarmup::State(), State::Pending);
+    // And a new warm-up can start after it.
+    WebViewWarmup::Start(true, 0.0);
+    EXPECT_EQ(WaitForResult(), State::Succeeded);
+}
+
 }  // namespace
