@@ -10,6 +10,7 @@
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
 #include "content/scenes/RaceScenes.h"
+#include "content/scenes/StartupScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/services/Localization.h"
@@ -31,7 +32,10 @@ engine::Result<void> LoadLanguages() {
 
 // The menu and start-up scenes first: the race scenes stand in a bare "mainmenu" only when no
 // menu is registered.
-void RegisterScenes() {
+void RegisterScenes(const GameContentOptions& options) {
+    StartupSceneOptions startup;
+    startup.adverts = options.adverts;
+    RegisterStartupScenes(startup);
     RegisterRaceScenes();
 }
 
@@ -67,7 +71,7 @@ engine::Result<void> LoadGameContent(const GameContentOptions& options) {
 
     RegisterMotorbikePrefabs(app.cars);
     RegisterTrafficPrefabs(traffic.Value());
-    RegisterScenes();
+    RegisterScenes(options);
     return {};
 }
 

@@ -273,6 +273,26 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
     CreateMenuSound();
 }
 
+std::vector<RoadPiece> RegisterRoadPieces(game::MapType map) {
+    auto roads = RoadCatalogue::Load();
+    if (!roads) {
+        engine::Log::Error("road pieces: {}", roads.Error());
+        return {};
+    }
+    const RoadMap* road = RoadCatalogue::Find(roads.Value(), game::BaseMap(map));
+    if (road == nullptr) {
+        engine::Log::Error("road pieces: no road for {}", game::ToString(map));
+        return {};
+    }
+    const MapMaterials materials = MakeMapMaterials(road->map);
+    std::vector<RoadPiece> pieces;
+    for (const RoadTile& tile : road->tiles) {
+        RegisterTileTemplate(road->map, tile, materials);
+        pieces.push_back({TilePath(road->map, tile), tile.length});
+    }
+    return pieces;
+}
+
 // [Section] Registration
 
 void RegisterRaceScenes() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/run/Enums.h"
 
@@ -31,5 +32,16 @@ void RegisterRaceScenes();
 // cannot be loaded.
 void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay timeOfDay,
                     const RaceSceneOptions& options = {});
+
+// One road piece of a map as the race scenes make it: its template and its length along z.
+struct RoadPiece {
+    std::string path;  // "Roads/<Map>/<tile>"
+    float lengthMetres = 0.0f;
+};
+
+// Registers the templates of a map's road pieces (scenery and night lights included) and
+// returns them in catalogue order, for scenes that lay a road of their own (the story). Empty,
+// with an error logged, when the road content cannot be loaded.
+std::vector<RoadPiece> RegisterRoadPieces(game::MapType map);
 
 }  // namespace content

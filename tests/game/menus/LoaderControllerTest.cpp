@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "content/scenes/StartupScenes.h"
 #include "content/screens/AdvertScreens.h"
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
@@ -45,6 +46,11 @@ class LoaderFixture : public testsupport::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
+        RegisterRecorders();
+    }
+
+    // The story and the menu stand in as recorders of which was asked for, and when.
+    void RegisterRecorders() {
         for (const char* name : {"scenario", "mainmenu"}) {
             engine::SceneManager::RegisterScene(name, [this, name](engine::Scene&) {
                 if (!request)
@@ -239,6 +245,32 @@ TEST_F(LoaderFixture, TheConsentFormHoldsTheNextSceneUntilItIsAnswered) {
     EXPECT_EQ(request->frame, answeredAt + 1);
     EXPECT_EQ(engine::ConsentService::Current().Status(), engine::ConsentStatus::Given);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(LoaderFixture, TheStartupSceneKeepsTheSurvivingServicesAndOpensTheStory) {
+    content::RegisterStartupScenes();
+    RegisterRecorders();  // over the real story
+    WarmUpNow(true);
+    Configure(Stand::Ready, Stand::Ready);
+    // Made by an earlier scene (a ride's adverts): the start-up scene takes it over.
+    auto& earlier = Make<game::AdManager>("AdManager");
+    engine::SceneManager::LoadScene("startup");
+    const engine::Scene& scene = engine::SceneManager::ActiveScene();
+    ASSERT_GT(scene.RootCount(), 0u);
+    EXPECT_EQ(scene.Root(0).Name(), "EventSystem");
+    auto* loader = scene.FindComponent<LoaderController>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->adManager, &earlier);
+    EXPECT_EQ(game::AdManager::Instance(), &earlier);
+    EXPECT_NE(loader->cloudServicesManager, nullptr);
+    // Without the window's adverts the consent is answered by the settings.
+    EXPECT_EQ(engine::SceneManager::FindComponent<game::AdvertScreens>(true), nullptr);
+    for (int frame = 0; frame < 60 && !request; ++frame)
+        Frame();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->scene, "scenario");
+    EXPECT_TRUE(game::AdManager::IsInitialized());
+    EXPECT_TRUE(CloudServicesManager::IsReady());
 }
 
 }  // namespace
