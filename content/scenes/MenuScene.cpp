@@ -18,6 +18,7 @@
 #include "content/screens/MenuScreens.h"
 #include "content/screens/PopupScreen.h"
 #include "content/screens/SettingsScreens.h"
+#include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -209,6 +210,9 @@ void BuildMenuScene(engine::Scene& scene) {
     ui::BuildProfileScreen(interface);
     // Hidden until the menu leaves for a race; the race scene covers itself with its own.
     ui::BuildLoadingScreen(interface);
+    // The run's one interface sound player: made here when the menu is the run's first scene
+    // with sounds, kept when a race made it.
+    CreateMenuSound();
 }
 
 // [Section] Registration

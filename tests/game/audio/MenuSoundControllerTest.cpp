@@ -2,19 +2,26 @@
 // menu music and the mini-game music with its fade.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/null/NullAudio.h"
+#include "content/scenes/GameContent.h"
+#include "content/scenes/MenuScene.h"
 #include "content/sounds/SoundLibrary.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Process.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/frame.h"
 #include "game/audio/MenuSoundController.h"
 #include "game/data/DataController.h"
 #include "game/menus/PopupController.h"
+#include "game/run/SceneNames.h"
 #include "tests/support/RideFixture.h"
 
 namespace {
@@ -91,41 +98,64 @@ TEST(MenuSoundWithoutPlayer, ClassWideCallsDoNothing) {
     EXPECT_EQ(MenuSoundController::Instance(), nullptr);
 }
 
-// The race scene makes the player when the ride is the first scene of the run (a ride in the
-// window), and a later scene keeps the one made.
-TEST(MenuSoundInRaces, APopupSoundsInARaceAndStillAfterASceneLoad) {
-    backend::NullAudio audio;
-    engine::AudioDevice::Install(&audio);
-    content::RegisterSounds();
-    testsupport::RideOptions options;
-    options.traffic = false;
-    testsupport::RideFixture ride(options);
-    const auto popupsPlayed = [&audio] {
-        int plays = 0;
-        for (const auto& play : audio.Plays()) {
-            plays += play.clip != nullptr && play.clip->Name() == "Sounds/UI/popup" ? 1 : 0;
-        }
-        return plays;
+// The run's first scene with interface sounds (a ride in the window, or the menu) makes the
+// player; every scene loaded after keeps that one, and a popup sounds in each.
+TEST(MenuSoundInScenes, TheFirstSceneMakesThePlayerAndTheNextKeepIt) {
+    struct Case {
+        const char* what;
+        bool rideFirst;  // else the menu
+        std::string_view next;
     };
-    ride.Step();
-    MenuSoundController* made = MenuSoundController::Instance();
-    ASSERT_NE(made, nullptr);
-    game::PopupController::Display("pleaseconfirm", "areyousuretorestart");
-    ride.Step();
-    EXPECT_EQ(popupsPlayed(), 1);
+    const Case cases[] = {
+        {"a ride, then the menu", true, game::MainMenuSceneName},
+        {"a ride, then the ride again", true, ""},
+        {"the menu, then the menu again", false, game::MainMenuSceneName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Process::Reset();
+        backend::NullAudio audio;
+        engine::AudioDevice::Install(&audio);
+        content::RegisterSounds();
+        content::RegisterMenuScene();
+        std::optional<testsupport::RideFixture> ride;
+        if (c.rideFirst) {
+            testsupport::RideOptions options;
+            options.traffic = false;
+            ride.emplace(options);
+        } else {
+            ASSERT_TRUE(content::LoadGameContent());
+            engine::SceneManager::LoadScene(game::MainMenuSceneName);
+        }
+        const auto popupsPlayed = [&audio] {
+            int plays = 0;
+            for (const auto& play : audio.Plays()) {
+                plays += play.clip != nullptr && play.clip->Name() == "Sounds/UI/popup" ? 1 : 0;
+            }
+            return plays;
+        };
+        StepSeconds(0.1f);
+        MenuSoundController* made = MenuSoundController::Instance();
+        ASSERT_NE(made, nullptr);
+        game::PopupController::Display("pleaseconfirm", "areyousuretorestart");
+        StepSeconds(0.1f);
+        EXPECT_EQ(popupsPlayed(), 1);
 
-    game::PopupController::Hide();
-    engine::SceneManager::LoadScene(engine::SceneManager::ActiveScene().Name());
-    ride.StepSeconds(0.5f);  // past the popup pool's least interval
-    EXPECT_EQ(MenuSoundController::Instance(), made);
-    std::vector<MenuSoundController*> players;
-    engine::SceneManager::ActiveScene().FindComponents(players, true);
-    engine::SceneManager::SurvivingScene().FindComponents(players, true);
-    EXPECT_EQ(players, std::vector<MenuSoundController*>{made});
-    game::PopupController::Display("pleaseconfirm", "areyousuretorestart");
-    ride.Step();
-    EXPECT_EQ(popupsPlayed(), 2);
-    engine::AudioDevice::Install(nullptr);
+        game::PopupController::Hide();
+        engine::SceneManager::LoadScene(c.next.empty() ? engine::SceneManager::ActiveScene().Name()
+                                                       : std::string(c.next));
+        StepSeconds(0.5f);  // past the popup pool's least interval
+        EXPECT_EQ(MenuSoundController::Instance(), made);
+        std::vector<MenuSoundController*> players;
+        engine::SceneManager::ActiveScene().FindComponents(players, true);
+        engine::SceneManager::SurvivingScene().FindComponents(players, true);
+        EXPECT_EQ(players, std::vector<MenuSoundController*>{made});
+        game::PopupController::Display("pleaseconfirm", "areyousuretorestart");
+        StepSeconds(0.1f);
+        EXPECT_EQ(popupsPlayed(), 2);
+        ride.reset();
+        engine::AudioDevice::Install(nullptr);
+    }
 }
 
 }  // namespace
