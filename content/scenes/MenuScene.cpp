@@ -43,10 +43,11 @@ constexpr game::TimeOfDay BackdropTime = game::TimeOfDay::Evening;
 constexpr float RoadLengthMetres = 160.0f;
 // The motorbike stands right of the screen's middle, clear of the buttons down the left.
 constexpr glm::vec3 PlinthAt{0.0f, 0.0f, 6.0f};
-constexpr float PlinthRadius = 1.9f;
+constexpr float PlinthRadius = 1.45f;  // metres, the top step
+constexpr float PlinthStep = 0.2f;     // metres the lower step stands out
 constexpr float PlinthHeight = 0.32f;
-constexpr glm::vec3 CameraAt{-2.2f, 1.55f, 0.9f};
-constexpr glm::vec3 CameraLooksAt{-1.35f, 0.75f, 6.2f};
+constexpr glm::vec3 CameraAt{-1.75f, 1.3f, 2.1f};
+constexpr glm::vec3 CameraLooksAt{-0.95f, 0.72f, 6.2f};
 // The popup lies above every menu screen: nothing of the menu is reached past an open popup.
 constexpr int PopupFocusPriority = game::PopupController::FocusPriority;
 
@@ -68,17 +69,18 @@ engine::GameObject& Renderer(engine::GameObject& parent, std::string name, engin
 // A stepped round plinth with a lit rim, the low-poly stage the motorbike turns on.
 engine::MeshPtr BuildPlinth() {
     MeshKit kit;
-    kit.SetColor(glm::vec4(0.16f, 0.17f, 0.2f, 1.0f));
+    kit.SetColor(glm::vec4(0.24f, 0.25f, 0.3f, 1.0f));
     kit.Cylinder({0.0f, PlinthHeight * 0.35f, 0.0f}, PlinthRadius + 0.35f, PlinthHeight * 0.7f, 28);
-    kit.SetColor(glm::vec4(0.26f, 0.27f, 0.31f, 1.0f));
+    kit.SetColor(glm::vec4(0.4f, 0.41f, 0.47f, 1.0f));
     kit.Cylinder({0.0f, PlinthHeight * 0.85f, 0.0f}, PlinthRadius, PlinthHeight * 0.3f, 28);
     return kit.Build("menu_plinth");
 }
 
 engine::MeshPtr BuildPlinthRim() {
     MeshKit kit;
-    kit.SetColor(glm::vec4(1.0f, 0.76f, 0.05f, 1.0f));
-    kit.Cylinder({0.0f, PlinthHeight * 0.72f, 0.0f}, PlinthRadius + 0.37f, 0.05f, 28);
+    // A thin lit ring on the lower step round the top step's foot.
+    kit.SetColor(glm::vec4(1.0f, 0.62f, 0.1f, 1.0f));
+    kit.Cylinder({0.0f, PlinthHeight * 0.71f, 0.0f}, PlinthRadius + 0.09f, 0.03f, 28);
     return kit.Build("menu_plinth_rim");
 }
 

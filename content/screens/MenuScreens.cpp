@@ -38,7 +38,7 @@ constexpr vec4 CoinYellow{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr vec4 TicketGreen{0.224f, 0.706f, 0.29f, 1.0f};
 constexpr vec4 LevelBlue{0.0f, 0.729f, 1.0f, 1.0f};
 constexpr vec4 Purple{0.52f, 0.3f, 0.86f, 1.0f};
-constexpr vec4 LockShade{0.05f, 0.06f, 0.08f, 0.78f};
+constexpr vec4 LockShade{0.05f, 0.06f, 0.08f, 0.55f};
 constexpr char32_t CoinSign = U'\u00A9';  // drawn for the letter C of coin texts
 
 // [Section] Helpers
@@ -69,8 +69,8 @@ ButtonParts RoundButton(GameObject& parent, const char* name, const char* glyph,
     parts.background->type = engine::Image::Type::Simple;
     parts.label->rectTransform().Stretch(0.0f, 0.0f, 0.0f, 0.0f);
     if (term != nullptr) {
-        auto& caption = Label(parts.background->gameObject(), "caption", "", 17.0f, BottomCenter,
-                              {0.0f, -30.0f}, {size + 60.0f, 26.0f});
+        auto& caption = Label(parts.background->gameObject(), "caption", "", 15.0f, BottomCenter,
+                              {0.0f, -28.0f}, {size + 40.0f, 24.0f});
         caption.rectTransform().pivot = {0.5f, 0.0f};
         caption.raycastTarget = false;
         BindTerm(caption, term, true);
@@ -90,22 +90,27 @@ void Padlock(GameObject& parent, vec2 position, float size) {
     body.raycastTarget = false;
 }
 
-// A mode button's lock: a shade over the whole button that takes its presses, a padlock and
-// the level that opens the mode on "Text".
+// A mode button's lock: a shade over the whole button that takes its presses, and at its right
+// end a padlock with the level that opens the mode on "Text".
 void AddLock(GameObject& button, game::MainMenuController& mainMenu) {
     auto& lockImage = Picture(button, "Lock", PillSprite, LockShade, Center, {0, 0}, {10, 10});
     lockImage.rectTransform().Stretch();
     GameObject& lock = lockImage.gameObject();
     auto& press = lock.AddComponent<engine::Button>();
     (void)press.onClick.Add([&mainMenu, &lock] { mainMenu.ButtonLockClicked(lock); });
-    Padlock(lock, {-70.0f, 0.0f}, 44.0f);
-    auto& caption = Label(lock, "caption", "", 18.0f, Center, {10.0f, 12.0f}, {90.0f, 24.0f},
-                          TextAnchor::MiddleLeft, Caption);
+    auto& badge =
+        Picture(lock, "badge", PillSprite, Dark, {1.0f, 0.5f}, {-8.0f, 0.0f}, {104.0f, 56.0f});
+    badge.rectTransform().pivot = {1.0f, 0.5f};
+    badge.raycastTarget = false;
+    Padlock(badge.gameObject(), {-24.0f, 0.0f}, 34.0f);
+    auto& caption = Label(badge.gameObject(), "caption", "", 12.0f, Center, {20.0f, 12.0f},
+                          {56.0f, 16.0f}, TextAnchor::MiddleCenter, Caption);
     caption.rectTransform().pivot = Center;
     caption.raycastTarget = false;
     BindTerm(caption, "Level", true);
-    auto& level = Label(lock, "Text", "7", 34.0f, Center, {10.0f, -14.0f}, {90.0f, 40.0f},
-                        TextAnchor::MiddleLeft, Yellow);
+    // Over the badge's right half; a direct child, where the lock rule writes the level.
+    auto& level = Label(lock, "Text", "7", 26.0f, {1.0f, 0.5f}, {-40.0f, -8.0f}, {56.0f, 30.0f},
+                        TextAnchor::MiddleCenter, Yellow);
     level.rectTransform().pivot = Center;
     level.raycastTarget = false;
     lock.SetActive(false);
@@ -222,6 +227,9 @@ void BuildMainScreen(GameObject& root, game::MenuController& menu,
         const Mode& mode = modes[i];
         buttons[i] = TermButton(screen, mode.name, mode.term, mode.color, TopLeft, {40.0f, y},
                                 {400.0f, mode.height}, i == 0 ? 36.0f : 30.0f);
+        // Captions start at the left; the right end keeps room for a lock's level badge.
+        buttons[i].label->alignment = TextAnchor::MiddleLeft;
+        buttons[i].label->rectTransform().Stretch(34.0f, 4.0f, 120.0f, 4.0f);
         y -= mode.height + 16.0f;
     }
     OnClick(buttons[0], [&menu] { menu.OnButtonFreeRideClicked(); });
@@ -237,9 +245,9 @@ void BuildMainScreen(GameObject& root, game::MenuController& menu,
     menu.garageButtonGo = &buttons[3].background->gameObject();
 
     // The small round buttons along the bottom right, right to left.
-    constexpr float Size = 92.0f;
-    constexpr float Step = 132.0f;
-    const vec2 first{-70.0f - Size * 0.5f, 64.0f};
+    constexpr float Size = 88.0f;
+    constexpr float Step = 144.0f;
+    const vec2 first{-60.0f - Size * 0.5f, 52.0f};
     auto place = [&](int slot) { return first - vec2(Step * static_cast<float>(slot), 0.0f); };
 
     auto caseGame = RoundButton(screen, "caseOpenIcon", "?", "menu_casegame", Purple, BottomRight,
@@ -267,8 +275,8 @@ void BuildMainScreen(GameObject& root, game::MenuController& menu,
         &Label(*menu.watchAndEarnGo, "reward", "0", 20.0f, BottomCenter, {0.0f, 10.0f},
                {Size - 10.0f, 26.0f}, TextAnchor::MiddleCenter, White);
     menu.watchAndEarnReward->rectTransform().pivot = {0.5f, 0.0f};
-    auto& watchCaption = Label(*menu.watchAndEarnGo, "caption", "", 17.0f, BottomCenter,
-                               {0.0f, -30.0f}, {Size + 60.0f, 26.0f});
+    auto& watchCaption = Label(*menu.watchAndEarnGo, "caption", "", 15.0f, BottomCenter,
+                               {0.0f, -28.0f}, {Size + 40.0f, 24.0f});
     watchCaption.rectTransform().pivot = {0.5f, 0.0f};
     BindTerm(watchCaption, "menu_watchandearn", true);
 

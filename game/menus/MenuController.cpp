@@ -111,7 +111,8 @@ void MenuController::OnEnable() {
 
 void MenuController::Start() {
     MenuSoundController::startMenuMusic();
-    RefreshCurrency();
+    // The main screen stands behind the profile editor and the first tutorial step too.
+    RefreshMainScreen();
     if (DataController::PlayerName().empty()) {
         // A first launch: the rider names themselves before anything else.
         ButtonProfileClicked();
@@ -170,15 +171,12 @@ void MenuController::EnterMainScreen() {
 void MenuController::DisplayActiveScreen() {
     switch (MenuState) {
         case MenuState::Playnowscreen:
-            RefreshLikeIcon();
             Show(containerGo, true);
             Show(mainScreenGo, true);
             Show(miniGameIconGo, true);
-            RefreshWatchAndEarn();
             Show(dailyLoginRewardButton, true);
+            RefreshMainScreen();
             ExecuteNextStartupAction();
-            RefreshFreeTicket();
-            RefreshCurrency();
             break;
         default:
             // The garage, the career map, gangs, free ride's map choice and the online rooms
@@ -213,6 +211,13 @@ void MenuController::OpenScreen(game::MenuState state) {
 }
 
 // [Section] Badges
+
+void MenuController::RefreshMainScreen() {
+    RefreshLikeIcon();
+    RefreshWatchAndEarn();
+    RefreshFreeTicket();
+    RefreshCurrency();
+}
 
 void MenuController::RefreshLikeIcon() {
     Show(likeIconGo, false);

@@ -105,6 +105,8 @@ private:
     // from; a screen still to come shows the "coming soon" popup instead.
     void OpenScreen(game::MenuState state);
 
+    // The badges and counters of the main screen, as the save and remote settings have them.
+    void RefreshMainScreen();
     void RefreshLikeIcon();
     void RefreshFreeTicket();
     void RefreshCurrency();

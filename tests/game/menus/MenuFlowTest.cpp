@@ -21,6 +21,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/services/NativeCalls.h"
 #include "engine/services/Settings.h"
 #include "engine/storage/SaveDatabase.h"
@@ -194,6 +196,9 @@ TEST_P(MenuEntry, ShowsTheScreenTheRequestsAndTheSaveCallFor) {
 
     EXPECT_EQ(MenuController::MenuState, MenuState::Playnowscreen);
     EXPECT_TRUE(MainScreenShown());
+    EXPECT_EQ(menu->watchAndEarnReward->text,
+              std::to_string(CloudServicesManager::GetRewardedCoins()))
+        << "the main screen's badges are right behind whatever opens first";
     EXPECT_TRUE(MenuMusicPlaying());
     const auto& events = CloudServicesManager::LoggedEvents();
     EXPECT_EQ(CountOf(events, ButtonEvent("menu_profile")), c.profileAsked ? 1 : 0);
@@ -414,6 +419,7 @@ TEST_P(MenuLocks, ModesOpenAtTheirLevels) {
         if (!mode.locked) {
             continue;
         }
+        ASSERT_NE(lock->Find("Text"), nullptr);
         EXPECT_EQ(lock->Find("Text")->GetComponent<engine::Text>()->text, mode.level);
 
         Press(lock);
@@ -693,6 +699,28 @@ TEST_F(MenuFlow, LeavingSendsTheGameToTheBackgroundAndStayingDoesNot) {
     EXPECT_FALSE(game::ExitController::IsOpen());
     EXPECT_EQ(engine::NativeCalls::Calls(), std::vector<std::string>{"background"});
     EXPECT_EQ(MenuController::Instance(), menu) << "the game keeps its scene and state";
+}
+
+// [Backdrop]
+
+TEST_F(MenuFlow, TheMenuCameraShowsTheRidersMotorbikeOnItsPlinth) {
+    Enter();
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->gameObject().Name(), "MenuCamera");
+    engine::GameObject* bike = engine::SceneManager::ActiveScene().Find("Backdrop/Stage/ShowBike");
+    ASSERT_NE(bike, nullptr);
+    std::vector<engine::MeshRenderer*> parts;
+    bike->GetComponentsInChildren(parts);
+    EXPECT_GE(parts.size(), 5u) << "wheels, body, frame, seat, bars";
+    // On screen, right of the buttons down the left and clear of the top bar.
+    const glm::vec3 seen = camera->WorldToViewportPoint(
+        bike->transform().Position() + glm::vec3(0.0f, 0.6f, 0.0f), 1280.0f / 720.0f);
+    EXPECT_GT(seen.z, 0.0f);
+    EXPECT_GT(seen.x, 0.45f);
+    EXPECT_LT(seen.x, 0.95f);
+    EXPECT_GT(seen.y, 0.15f);
+    EXPECT_LT(seen.y, 0.8f);
 }
 
 // [Keys]
