@@ -202,6 +202,7 @@ TEST_P(MenuEntry, ShowsTheScreenTheRequestsAndTheSaveCallFor) {
     EXPECT_TRUE(MenuMusicPlaying());
     const auto& events = CloudServicesManager::LoggedEvents();
     EXPECT_EQ(CountOf(events, ButtonEvent("menu_profile")), c.profileAsked ? 1 : 0);
+    EXPECT_EQ(game::ProfileEditorController::IsOpen(), c.profileAsked);
     const auto& steps = game::TrainerController::Requests();
     if (c.scenarioStep) {
         ASSERT_EQ(steps.size(), 1u);
@@ -311,6 +312,7 @@ struct BackCase {
     bool exitAfter;
     bool settingsAfter;
     int backSounds;
+    bool profileAfter = false;
 };
 
 class MenuBackKey : public MenuFlow, public ::testing::WithParamInterface<BackCase> {};
@@ -329,6 +331,7 @@ TEST_P(MenuBackKey, TakesTheFirstRuleThatApplies) {
     EXPECT_EQ(PopupController::IsOpen(), c.popupAfter);
     EXPECT_EQ(game::ExitController::IsOpen(), c.exitAfter);
     EXPECT_EQ(game::SettingsController::IsOpen(), c.settingsAfter);
+    EXPECT_EQ(game::ProfileEditorController::IsOpen(), c.profileAfter);
     EXPECT_EQ(PlaysOf(AudioType::UI_BACK) - soundsBefore, c.backSounds);
     EXPECT_EQ(
         CountOf(CloudServicesManager::LoggedEvents(), ButtonEvent("menu_back")) - eventsBefore, 1);
@@ -363,6 +366,15 @@ INSTANTIATE_TEST_SUITE_P(
                                false, false, 1},
                       BackCase{"ExitQuestionAlone", [] { game::ExitController::Display(); }, false,
                                false, false, 1},
+                      BackCase{"SettingsBeforeTheProfileEditor",
+                               [] {
+                                   game::ProfileEditorController::Display();
+                                   game::SettingsController::Display();
+                               },
+                               false, false, false, 1, true},
+                      BackCase{"ProfileEditorAlone",
+                               [] { game::ProfileEditorController::Display(); }, false, false,
+                               false, 1},
                       BackCase{"LoadingScreenTakesNoBackKey",
                                [] {
                                    game::LoadingController::Display(false, false);
