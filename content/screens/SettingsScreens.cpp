@@ -149,7 +149,12 @@ game::SettingsController& BuildSettingsScreen(GameObject& parent) {
 
     const auto switchRow = [&](const char* name, const char* term, int row) -> game::Checkbox& {
         RowCaption(panel, name, term, RowY(row));
-        return BuildCheckbox(panel, name, TopRight, {ControlX, RowTop(row, SwitchSize.y)});
+        // The switch slides its knob about its own middle, so it keeps a centred pivot.
+        game::Checkbox& box =
+            BuildCheckbox(panel, name, TopRight,
+                          {ControlX - SwitchSize.x * 0.5f, RowY(row) - CaptionHeight * 0.5f});
+        box.gameObject().GetComponent<engine::RectTransform>()->pivot = Center;
+        return box;
     };
     settings.sfxToggle = &switchRow("sound", "settings_sound", 0);
     settings.musicToggle = &switchRow("music", "settings_music", 1);

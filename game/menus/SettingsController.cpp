@@ -183,7 +183,8 @@ void SettingsController::Refresh() {
         musicToggle->SetIsChecked(DataController::MusicVolume() > 0.0f);
     }
     if (sensitivitySlider != nullptr) {
-        sensitivitySlider->SetValueWithoutNotify(DataController::Sensitivity());
+        // With its event, so what follows the slider's value (its colour) follows too.
+        sensitivitySlider->SetValue(DataController::Sensitivity());
     }
     const bool kmh = DataController::SpeedUnitKmh();
     if (speedUnitKmhToggle != nullptr) {
