@@ -126,20 +126,6 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
 
 // [Section] World placement
 
-glm::vec3 Transform::Position() const {
-    if (_stale && !_positionKnown) {
-        RefreshPosition();
-    }
-    return _worldPosition;
-}
-
-glm::quat Transform::Rotation() const {
-    if (_stale && !_rotationKnown) {
-        RefreshRotation();
-    }
-    return _worldRotation;
-}
-
 glm::vec3 Transform::EulerAngles() const {
     return engine::EulerAngles(Rotation());
 }

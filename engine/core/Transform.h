@@ -46,8 +46,18 @@ public:
     void SetLocalEulerAngles(glm::vec3 degrees);
 
     // [Section] World placement
-    [[nodiscard]] glm::vec3 Position() const;
-    [[nodiscard]] glm::quat Rotation() const;
+    [[nodiscard]] glm::vec3 Position() const {
+        if (_stale && !_positionKnown) {
+            RefreshPosition();
+        }
+        return _worldPosition;
+    }
+    [[nodiscard]] glm::quat Rotation() const {
+        if (_stale && !_rotationKnown) {
+            RefreshRotation();
+        }
+        return _worldRotation;
+    }
     [[nodiscard]] glm::vec3 EulerAngles() const;
     // World scale as the product of the local scales up the chain; exact only
     // without rotated non-uniform scale above (which would shear).
