@@ -3,6 +3,7 @@
 // Rival racers and chasing police drive it in action mode (gearbox, eager lane changes, lean).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -223,6 +224,9 @@ private:
     std::uint64_t _placement = 0;
     int _listedLane = -1;
     float _listedZ = 0.0f;
+    // Where in that lane's list the entry last was: a hint, checked before use, so a step along
+    // the lane and the lookup of the one ahead start there instead of searching the lane.
+    std::size_t _listedSlot = 0;
 };
 
 }  // namespace game

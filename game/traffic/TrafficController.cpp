@@ -114,6 +114,23 @@ bool SameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
+// std::partition_point's answer (the first element for which `before` is false, in a range
+// where it holds for a leading part only), halving the range without a branch on the
+// comparison: the lane queries search every frame, and their outcomes do not predict.
+template <typename Iterator, typename Before>
+Iterator PartitionPoint(Iterator first, Iterator last, Before before) {
+    auto length = last - first;
+    if (length == 0) {
+        return first;
+    }
+    while (length > 1) {
+        const auto half = length / 2;
+        first = before(first[half]) ? first + half : first;
+        length -= half;
+    }
+    return before(*first) ? first + 1 : first;
+}
+
 }  // namespace
 
 // [Section] Lanes
@@ -673,8 +690,8 @@ std::span<const TrafficController::LaneEntry> TrafficController::LaneEntries(int
 
 std::span<const TrafficController::LaneEntry> TrafficController::LaneFrom(int lane, float z) const {
     const std::span<const LaneEntry> entries = LaneEntries(lane);
-    auto first = std::partition_point(entries.begin(), entries.end(),
-                                      [z](const LaneEntry& e) { return e.z < z; });
+    auto first =
+        PartitionPoint(entries.begin(), entries.end(), [z](const LaneEntry& e) { return e.z < z; });
     return entries.subspan(static_cast<std::size_t>(first - entries.begin()));
 }
 
@@ -686,15 +703,26 @@ void TrafficController::ListVehicle(AIController& car) {
     UpdateLaneOrder(car);
 }
 
+std::vector<TrafficController::LaneEntry>::iterator TrafficController::ListedEntry(
+    AIController& car) {
+    std::vector<LaneEntry>& entries = _laneOrder[static_cast<std::size_t>(car._listedLane)];
+    // A vehicle is listed once, so the entry its hint names is the one a search would find.
+    if (car._listedSlot < entries.size() && entries[car._listedSlot].car == &car) {
+        return entries.begin() + static_cast<std::ptrdiff_t>(car._listedSlot);
+    }
+    const LaneEntry key{car._listedZ, car._placement, &car};
+    auto found = std::lower_bound(entries.begin(), entries.end(), key, Precedes);
+    assert(found != entries.end() && found->car == &car && "traffic: lane order lost a vehicle");
+    car._listedSlot = static_cast<std::size_t>(found - entries.begin());
+    return found;
+}
+
 void TrafficController::Unlist(AIController& car) {
     if (car._listedLane < 0) {
         return;
     }
     std::vector<LaneEntry>& entries = _laneOrder[static_cast<std::size_t>(car._listedLane)];
-    const LaneEntry key{car._listedZ, car._placement, &car};
-    auto found = std::lower_bound(entries.begin(), entries.end(), key, Precedes);
-    assert(found != entries.end() && found->car == &car && "traffic: lane order lost a vehicle");
-    entries.erase(found);
+    entries.erase(ListedEntry(car));
     car._listedLane = -1;
 }
 
@@ -710,26 +738,31 @@ void TrafficController::UpdateLaneOrder(AIController& car) {
     if (car._listedLane == lane && SameBits(car._listedZ, z)) {
         return;
     }
+    std::vector<LaneEntry>& entries = _laneOrder[static_cast<std::size_t>(lane)];
     if (car._listedLane != lane) {
         Unlist(car);
-        std::vector<LaneEntry>& entries = _laneOrder[static_cast<std::size_t>(lane)];
         const LaneEntry entry{z, car._placement, &car};
-        entries.insert(std::lower_bound(entries.begin(), entries.end(), entry, Precedes), entry);
+        auto at = entries.insert(std::lower_bound(entries.begin(), entries.end(), entry, Precedes),
+                                 entry);
+        car._listedSlot = static_cast<std::size_t>(at - entries.begin());
     } else {
-        // Same lane, a step along it: the entry moves past the few it overtook.
-        std::vector<LaneEntry>& entries = _laneOrder[static_cast<std::size_t>(lane)];
-        const LaneEntry key{car._listedZ, car._placement, &car};
-        auto at = std::lower_bound(entries.begin(), entries.end(), key, Precedes);
-        assert(at != entries.end() && at->car == &car && "traffic: lane order lost a vehicle");
+        // Same lane, a step along it: the entry moves past the few it overtook, and each one
+        // passed learns its new slot.
+        auto at = ListedEntry(car);
         at->z = z;
+        const auto settle = [&entries](auto from, auto to) {
+            std::iter_swap(from, to);
+            from->car->_listedSlot = static_cast<std::size_t>(from - entries.begin());
+        };
         while (at != entries.begin() && Precedes(*at, *(at - 1))) {
-            std::iter_swap(at, at - 1);
+            settle(at, at - 1);
             --at;
         }
         while (at + 1 != entries.end() && Precedes(*(at + 1), *at)) {
-            std::iter_swap(at, at + 1);
+            settle(at, at + 1);
             ++at;
         }
+        car._listedSlot = static_cast<std::size_t>(at - entries.begin());
     }
     car._listedLane = lane;
     car._listedZ = z;
@@ -764,6 +797,9 @@ void TrafficController::RelistAll() {
     }
     for (std::vector<LaneEntry>& entries : _laneOrder) {
         std::sort(entries.begin(), entries.end(), Precedes);
+        for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+            entries[slot].car->_listedSlot = slot;
+        }
     }
 }
 
@@ -812,10 +848,23 @@ bool TrafficController::GetNextCar(const AIController& car, float& z, float& spe
     const float ownZ = car.positionZ;
     const AIController* nearest = nullptr;
     float nearestZ = FarAway;
-    // The first listed strictly ahead is the nearest; at equal z, the earliest placed.
+    // The first listed strictly ahead is the nearest; at equal z, the earliest placed. A car
+    // listed at its own z in this lane has everything before its entry at or below that z, so
+    // the walk ahead starts from it.
     const std::span<const LaneEntry> entries = LaneEntries(lane);
-    auto ahead = std::partition_point(entries.begin(), entries.end(),
-                                      [ownZ](const LaneEntry& e) { return !(e.z > ownZ); });
+    const bool listedHere = car._listedLane == lane && car._listedSlot < entries.size() &&
+                            entries[car._listedSlot].car == &car &&
+                            entries[car._listedSlot].z == ownZ;
+    auto ahead = entries.begin();
+    if (listedHere) {
+        ahead += static_cast<std::ptrdiff_t>(car._listedSlot);
+        while (ahead != entries.end() && !(ahead->z > ownZ)) {
+            ++ahead;
+        }
+    } else {
+        ahead = PartitionPoint(entries.begin(), entries.end(),
+                               [ownZ](const LaneEntry& e) { return !(e.z > ownZ); });
+    }
     for (; ahead != entries.end(); ++ahead) {
         if (ahead->car == &car) {
             continue;

@@ -153,6 +153,8 @@ private:
     [[nodiscard]] std::span<const LaneEntry> LaneEntries(int lane) const;
     // The first entry of the lane at or beyond z (entries before it lie below z).
     [[nodiscard]] std::span<const LaneEntry> LaneFrom(int lane, float z) const;
+    // The car's entry in the lane it is listed in, found from its slot hint when that holds.
+    [[nodiscard]] std::vector<LaneEntry>::iterator ListedEntry(AIController& car);
     void ListVehicle(AIController& car);
     void Unlist(AIController& car);
     // Lists every active vehicle afresh, numbered in activeAI's order.

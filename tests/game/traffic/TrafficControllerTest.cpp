@@ -215,6 +215,29 @@ TEST(LaneQueries, EqualZAnswersWithTheFirstPlaced) {
     }
 }
 
+// Level with the asking vehicle is not ahead of it, whether placed before or after it.
+TEST(LaneQueries, GetNextCarPassesOverVehiclesLevelWithTheAsker) {
+    for (bool levelFirst : {true, false}) {
+        SCOPED_TRACE(levelFirst ? "level one placed first" : "level one placed after");
+        TrafficFixture f;
+        f.RiderAt(3, 0.0f);
+        if (levelFirst) {
+            f.PlaceInLane("test_van", 1, 50.0f, 30.0f);
+        }
+        AIController& car = f.PlaceInLane("test_car", 1, 50.0f, 60.0f);
+        if (!levelFirst) {
+            f.PlaceInLane("test_van", 1, 50.0f, 30.0f);
+        }
+        f.PlaceInLane("test_police1", 1, 70.0f, 80.0f);
+        float z = 0.0f;
+        float speed = 0.0f;
+        bool police = false;
+        ASSERT_TRUE(f.traffic->GetNextCar(car, z, speed, police));
+        EXPECT_TRUE(police);
+        EXPECT_EQ(speed, 80.0f);
+    }
+}
+
 TEST(LaneQueries, AVehicleMovedFromOutsideIsSeenFromTheNextFrame) {
     TrafficFixture f;
     f.RiderAt(3, 0.0f);
@@ -325,7 +348,8 @@ struct Walk {
 };
 
 // Every query of every vehicle, between frames of a busy road with lane changes, recycling and
-// spawns, against the walk over every vehicle.
+// spawns, against the walk over every vehicle: asked as the frame left each vehicle (its z of
+// the frame's start), and as a vehicle asks inside its own step (its z where it is listed).
 TEST(LaneQueries, AgreeWithAWalkOverEveryVehicleOnABusyRoad) {
     TrafficFixture f(WithSpawns());
     f.riderSpeed = 110.0f;
@@ -339,25 +363,33 @@ TEST(LaneQueries, AgreeWithAWalkOverEveryVehicleOnABusyRoad) {
         if (frame % 60 == 30) {
             f.RiderAt((frame / 60) % TrafficController::LaneCount, f.Position().z);
         }
-        for (const AIController* car : f.traffic->activeAI) {
-            float z = -1.0f;
-            float speed = -1.0f;
-            bool police = true;
-            float expectedZ = -2.0f;
-            float expectedSpeed = -2.0f;
-            bool expectedPolice = false;
-            ASSERT_EQ(f.traffic->GetNextCar(*car, z, speed, police),
-                      walk.NextCar(*car, expectedZ, expectedSpeed, expectedPolice));
-            ASSERT_EQ(z, expectedZ);
-            ASSERT_EQ(speed, expectedSpeed);
-            ASSERT_EQ(police, expectedPolice);
-            for (int lane = 0; lane < TrafficController::LaneCount; ++lane) {
-                ASSERT_EQ(f.traffic->CheckLaneAvailable(lane, *car), walk.LaneAvailable(lane, *car))
-                    << "frame " << frame << " lane " << lane;
+        for (AIController* car : f.traffic->activeAI) {
+            const float frameStartZ = car->positionZ;
+            for (const bool inItsStep : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "frame " << frame << " in its step " << inItsStep);
+                // The next Update reads positionZ afresh, so setting it here changes no ride.
+                car->positionZ = inItsStep ? car->transform().Position().z : frameStartZ;
+                float z = -1.0f;
+                float speed = -1.0f;
+                bool police = true;
+                float expectedZ = -2.0f;
+                float expectedSpeed = -2.0f;
+                bool expectedPolice = false;
+                ASSERT_EQ(f.traffic->GetNextCar(*car, z, speed, police),
+                          walk.NextCar(*car, expectedZ, expectedSpeed, expectedPolice));
+                ASSERT_EQ(z, expectedZ);
+                ASSERT_EQ(speed, expectedSpeed);
+                ASSERT_EQ(police, expectedPolice);
+                for (int lane = 0; lane < TrafficController::LaneCount; ++lane) {
+                    ASSERT_EQ(f.traffic->CheckLaneAvailable(lane, *car),
+                              walk.LaneAvailable(lane, *car))
+                        << "lane " << lane;
+                }
+                ASSERT_EQ(f.traffic->FindBestLaneForSpeed(*car), walk.BestLane(*car));
+                ++asked;
             }
-            ASSERT_EQ(f.traffic->FindBestLaneForSpeed(*car), walk.BestLane(*car))
-                << "frame " << frame;
-            ++asked;
+            car->positionZ = frameStartZ;
         }
     }
     EXPECT_GT(asked, 10000);
