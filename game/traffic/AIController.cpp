@@ -302,7 +302,10 @@ void AIController::Update() {
             if (type == AIType::Long) {
                 direction.x *= LongVehicleSideTurn;
             }
-            if (glm::length(direction) > MinimumStepLength) {
+            // A finite step longer than the minimum gives a direction of length 1 (0.2 at least
+            // for a long vehicle's damped sideways part), so only an overflowing one, whose
+            // direction has no length or none at all, is left out here.
+            if (std::isfinite(length)) {
                 TurnAlong(self, direction, dt * 10.0f);
             }
         }
@@ -426,7 +429,19 @@ void AIController::TurnAlong(engine::Transform& self, glm::vec3 direction, float
     const glm::quat target = _lastTurn.valid && SameBits(direction, _lastTurn.direction)
                                  ? _lastTurn.target
                                  : engine::LookRotation(direction);
-    self.SetRotation(engine::Slerp(from, target, t));
+    const glm::quat turned = engine::Slerp(from, target, t);
+    if (hasParent) {
+        // Transform::SetRotation's own step, with the parent's inverse kept: the spawner never
+        // turns.
+        if (!_turnParentKnown || !SameBits(parent, _turnParent)) {
+            _turnParent = parent;
+            _turnParentInverse = glm::inverse(parent);
+            _turnParentKnown = true;
+        }
+        self.SetLocalRotation(_turnParentInverse * turned);
+    } else {
+        self.SetRotation(turned);
+    }
     _lastTurn = {from, parent, direction, t, target, self.LocalRotation(), hasParent, true};
 }
 

@@ -215,6 +215,11 @@ private:
         bool valid = false;
     };
     Turn _lastTurn;
+    // The inverse of the parent's world rotation the last turn was set through (the world-to-local
+    // step of Transform::SetRotation), kept while the parent's rotation keeps its bits.
+    glm::quat _turnParent{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat _turnParentInverse{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _turnParentKnown = false;
     glm::mat4 _parentMatrix{1.0f};
     glm::mat4 _parentInverse{1.0f};
     bool _parentInverseKnown = false;
