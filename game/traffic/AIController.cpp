@@ -713,10 +713,16 @@ void AIController::CheckPlayerContact() {
         return;
     }
     TrafficRect mine = Rect();
-    TrafficRect bike = _player->Rect();
-    bool overlap = isColliderEnabled && mine.x < bike.x + bike.width &&
-                   bike.x < mine.x + mine.width && mine.z < bike.z + bike.length &&
-                   bike.z < mine.z + mine.length;
+    // Along the road first: most vehicles are nowhere near the motorbike, and its footprint
+    // across the road (with the lean) is the dearer half.
+    const float bikeZ = _player->RectBackZ();
+    const float bikeLength = _player->RectLength();
+    bool overlap = isColliderEnabled && mine.z < bikeZ + bikeLength && bikeZ < mine.z + mine.length;
+    TrafficRect bike;
+    if (overlap) {
+        bike = _player->Rect();
+        overlap = mine.x < bike.x + bike.width && bike.x < mine.x + mine.width;
+    }
     if (!overlap) {
         if (_lastCollision != CollisionType::None) {
             _lastCollision = CollisionType::None;

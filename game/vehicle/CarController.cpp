@@ -573,8 +573,7 @@ TrafficRect CarController::Rect() const {
         _rectLeanKnown = bodyTransform != nullptr;
     }
     const float shift = _rectLeanShift;
-    return TrafficRect{position.x - HalfWidth - shift, position.z - HalfLength, 2.0f * HalfWidth,
-                       2.0f * HalfLength};
+    return TrafficRect{position.x - HalfWidth - shift, RectBackZ(), 2.0f * HalfWidth, RectLength()};
 }
 
 float CarController::CrashThresholdKmh(float bikeSpeed) {

@@ -137,6 +137,9 @@ public:
     // [Section] Contacts and recovery
     // The footprint: a leaning body shifts it sideways by 0.3 × tan(lean).
     [[nodiscard]] TrafficRect Rect() const;
+    // Rect's back z and length (m): its extent along the road, which the lean does not move.
+    [[nodiscard]] float RectBackZ() const { return transform().Position().z - HalfLength; }
+    [[nodiscard]] float RectLength() const { return 2.0f * HalfLength; }
     // From a traffic vehicle's contact check, after all frame updates; the side is seen from
     // the motorbike (Front: the vehicle is ahead).
     void AIColliderEnter(CollisionType side, AIController& vehicle);
