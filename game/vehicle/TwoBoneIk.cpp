@@ -25,6 +25,14 @@ glm::vec3 AnyPerpendicular(glm::vec3 axis) {
     return glm::normalize(glm::cross(axis, other));
 }
 
+// The turn taking direction `now` onto `solved`, `weight` (0..1) of the way from no turn. The
+// whole way is that turn itself: the rider's limbs take it every frame, and the interpolation
+// (an arc cosine and three sines) would give it back only to within rounding.
+glm::quat PartTurn(glm::vec3 now, glm::vec3 solved, float weight) {
+    const glm::quat turn = engine::FromToRotation(now, solved);
+    return weight >= 1.0f ? turn : engine::Slerp(engine::IdentityRotation(), turn, weight);
+}
+
 }  // namespace
 
 TwoBoneIk::Chain TwoBoneIk::Solve(const Chain& chain, glm::vec3 target, glm::vec3 hint,
@@ -90,16 +98,14 @@ bool TwoBoneIk::Solve(engine::Transform& root, engine::Transform& mid, const eng
     const glm::vec3 upperNow = chain.mid - chain.root;
     const glm::vec3 upperSolved = solved.mid - solved.root;
     if (glm::length(upperNow) > Epsilon) {
-        const glm::quat turn = engine::Slerp(engine::IdentityRotation(),
-                                             engine::FromToRotation(upperNow, upperSolved), weight);
+        const glm::quat turn = PartTurn(upperNow, upperSolved, weight);
         root.SetRotation(glm::normalize(turn * root.Rotation()));
     }
     const glm::vec3 midNow = mid.Position();
     const glm::vec3 lowerNow = end.Position() - midNow;
     const glm::vec3 lowerSolved = solved.end - solved.mid;
     if (glm::length(lowerNow) > Epsilon) {
-        const glm::quat turn = engine::Slerp(engine::IdentityRotation(),
-                                             engine::FromToRotation(lowerNow, lowerSolved), weight);
+        const glm::quat turn = PartTurn(lowerNow, lowerSolved, weight);
         mid.SetRotation(glm::normalize(turn * mid.Rotation()));
     }
     return reached;
