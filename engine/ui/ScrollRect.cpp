@@ -1,4 +1,5 @@
-// Scroll view motion: the drag, the rubber band past the ends, the glide and the spring back.
+// Scroll view motion: the drag, the rubber band past the ends, the glide and the spring back,
+// and following the keys' focus through the list.
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 
 namespace engine {
@@ -255,6 +257,45 @@ void ScrollRect::LateUpdate() {
     }
     _previousMin = currentMin;
     _hasPrevious = true;
+
+    const EventSystem* events = EventSystem::Current();
+    GameObject* focused = events != nullptr ? events->Selected() : nullptr;
+    if (focused != _focusSeen.Get()) {
+        _focusSeen = focused;
+        if (focused != nullptr && !_dragging && focused->IsChildOf(content->gameObject())) {
+            ScrollIntoView(*focused);
+        }
+    }
+}
+
+void ScrollRect::ScrollIntoView(const GameObject& object) {
+    const auto* rect = object.GetComponent<RectTransform>();
+    if (rect == nullptr) {
+        return;
+    }
+    const glm::mat3 toView = glm::inverse(View()->LocalToCanvas()) * rect->LocalToCanvas();
+    const UiRect r = rect->Rect();
+    glm::vec2 low(INFINITY);
+    glm::vec2 high(-INFINITY);
+    for (const glm::vec2 corner : {r.Min(), r.Max()}) {
+        const glm::vec2 p(toView * glm::vec3(corner, 1.0f));
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    const UiRect view = ViewBounds();
+    glm::vec2 delta(0.0f);
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!(axis == 0 ? horizontal : vertical)) {
+            continue;
+        }
+        if (low[axis] < view.Min()[axis]) {
+            delta[axis] = view.Min()[axis] - low[axis];
+        } else if (high[axis] > view.Max()[axis]) {
+            delta[axis] = view.Max()[axis] - high[axis];
+        }
+    }
+    _velocity = glm::vec2(0.0f);
+    MoveContent(delta);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // A scroll view (lists of races, motorbikes, offers): a finger drags the content inside the
 // viewport; on release it glides on and slows down, and it always comes to rest inside its
 // bounds, springing back from past an end (elastic) or stopping there (clamped). A drag that
-// starts on a button in the list scrolls instead of pressing the button.
+// starts on a button in the list scrolls instead of pressing the button. A control in the list
+// that the keys or a pad focus is scrolled into view as the focus arrives.
 //
 // Set-up: the viewport (a rectangle with a RectMask, usually a child of the scroll view) holds
 // the content; the content's size is the list's (a layout group and a ContentSizeFitter, or
@@ -13,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 
@@ -64,6 +66,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Moves the content the least that shows all of `object` (under it) in the viewport.
+    void ScrollIntoView(const GameObject& object);
     [[nodiscard]] RectTransform* View() const;
     // The content's rectangle in the viewport's local units, and the viewport's own.
     [[nodiscard]] UiRect ContentBounds() const;
@@ -80,6 +84,7 @@ private:
     glm::vec2 _pointerStart{0.0f};  // viewport units, where the drag began
     glm::vec2 _contentStart{0.0f};  // content's min corner in viewport units then
     glm::vec2 _previousMin{0.0f};   // content's min corner at the previous LateUpdate
+    Ref<GameObject> _focusSeen;     // the focused object at the previous LateUpdate
     bool _hasPrevious = false;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -157,6 +158,42 @@ TEST_F(ScrollRectTest, DragStartingOnAButtonScrollsWithoutClicking) {
     EXPECT_EQ(clicks, 0 + 1);
     EXPECT_FALSE(button.IsPressed());
     EXPECT_GT(Top(scroll), 540.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScrollRectTest, AControlFocusedByTheKeysIsScrolledIntoView) {
+    // Ten 100-unit rows in the 300-unit view: three show at a time.
+    ScrollRect& scroll = MakeList(1000);
+    std::vector<engine::GameObject*> rows;
+    for (int i = 0; i < 10; ++i) {
+        auto& row = Panel("Row", scroll.content->gameObject(), {0, 0}, {400, 100});
+        row.anchorMin = row.anchorMax = {0.5f, 1.0f};
+        row.anchoredPosition = {0.0f, -50.0f - 100.0f * static_cast<float>(i)};
+        row.gameObject().AddComponent<engine::Button>();
+        rows.push_back(&row.gameObject());
+    }
+    const auto shown = [&](const engine::GameObject& row) {
+        const engine::UiRect r = row.GetComponent<engine::RectTransform>()->CanvasBounds();
+        return r.y >= 210.0f - 1e-3f && r.y + r.height <= 510.0f + 1e-3f;
+    };
+    events->SetSelected(rows[0]);
+    Frames(1);
+    for (int i = 1; i < 10; ++i) {
+        Press(engine::KeyCode::DownArrow);
+        ASSERT_EQ(events->Selected(), rows[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(shown(*rows[static_cast<std::size_t>(i)])) << i;
+    }
+    // At the bottom the list shows its last three rows, no further.
+    EXPECT_NEAR(scroll.normalizedPosition().y, 0.0f, 1e-3f);
+    for (int i = 0; i < 9; ++i) {
+        Press(engine::KeyCode::UpArrow);
+    }
+    EXPECT_EQ(events->Selected(), rows[0]);
+    EXPECT_TRUE(shown(*rows[0]));
+    EXPECT_NEAR(scroll.normalizedPosition().y, 1.0f, 1e-3f);
 }
 
 }  // namespace
