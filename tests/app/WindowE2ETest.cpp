@@ -561,6 +561,32 @@ TEST_F(WindowE2E, ClosingTheWindowEndsTheRideWithItsSummary) {
     EXPECT_LT(summary["seconds"].get<double>(), 600.0);
 }
 
+// A fresh installation's ride in the window asks for advertising consent first: after four
+// seconds under the form the countdown has not ended, the bike has not left the start and the
+// form's accept button is on the screen.
+TEST_F(WindowE2E, AFreshInstallationsRideWaitsUnderTheConsentForm) {
+    const fs::path shotDir = _dir / "consent";
+    const auto result = testsupport::RunLanesplit(
+        "--data-dir " + (_dir / "fresh").string() +
+            " --log-level warning --fixed-step --screenshot-at 3 --screenshot-dir " +
+            shotDir.string() + " ride --bot --seed 7 --seconds 4 --audio none",
+        _dir.Path(), _server.Environment());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const json summary = json::parse(result.out, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << result.out;
+    EXPECT_EQ(summary["status"], "Starting");
+    EXPECT_EQ(summary["distanceKm"].get<double>(), 0.0);
+    EXPECT_EQ(summary["score"].get<double>(), 0.0);
+    const Picture shot = Picture::Load(shotDir / "screenshot-3.00s.png");
+    ASSERT_EQ(shot.width, 1280);
+    // The accept button: the game's yellow.
+    const auto [button, share] = Dominant(shot, Region{0.53, 0.63, 0.69, 0.70});
+    EXPECT_GT(share, 0.5);
+    EXPECT_GT(button.red, 200.0);
+    EXPECT_GT(button.green, 150.0);
+    EXPECT_LT(button.blue, 80.0);
+}
+
 // Without a display the game says so and exits with 3 (scripts/play then lets the bot ride
 // headless); SDL's fall-back to drawing off screen does not count as a display.
 TEST(WindowWithoutDisplay, SaysSoAndExitsWithThree) {
