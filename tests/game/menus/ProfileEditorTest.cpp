@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "game/data/DataController.h"
@@ -78,6 +79,36 @@ TEST_F(Profile, ASecondOpenThenCancelStoresNothing) {
     Open();
     EXPECT_EQ(profile.nameInput->text(), "Ace");
     EXPECT_EQ(profile.countrySelectBox->value, "DE");
+}
+
+TEST_F(Profile, TheKeysAloneNameTheRiderAndConfirm) {
+    ProfileEditorController& profile = Build();
+    Open();
+    const auto tapKey = [this](engine::KeyCode key) {
+        engine::Input::SetKey(key, true);
+        Step();
+        engine::Input::SetKey(key, false);
+        Step();
+    };
+    const auto selected = [] { return engine::EventSystem::Current()->Selected(); };
+    // The name field has the focus and takes what is typed at once.
+    Step();
+    ASSERT_TRUE(profile.nameInput->IsFocused());
+    for (int i = 0; i < 12; ++i) {
+        tapKey(engine::KeyCode::Backspace);
+    }
+    engine::Input::AddInputText("Kai");
+    Step();
+    tapKey(engine::KeyCode::Return);  // ends the editing
+    EXPECT_FALSE(profile.nameInput->IsFocused());
+    tapKey(engine::KeyCode::DownArrow);
+    EXPECT_EQ(selected(), &profile.countrySelectBox->gameObject());
+    tapKey(engine::KeyCode::DownArrow);
+    ASSERT_NE(selected(), nullptr);
+    EXPECT_EQ(selected()->Name(), "okButton");
+    tapKey(engine::KeyCode::Return);
+    EXPECT_FALSE(ProfileEditorController::IsOpen());
+    EXPECT_EQ(DataController::PlayerName(), "Kai");
 }
 
 TEST_F(Profile, OkStoresTheEntriesAndTheRecordFliesTheCountrysFlag) {

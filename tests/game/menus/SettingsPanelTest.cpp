@@ -187,6 +187,39 @@ TEST_F(SettingsPanel, OpensAtTheFrameEndOnItsFirstSwitchAndClosesWithTheLists) {
     EXPECT_FALSE(SettingsController::IsOpen());
 }
 
+TEST_F(SettingsPanel, TheKeysAloneWalkDownTheColumnAndWork) {
+    SettingsController& panel = Open();
+    const auto tapKey = [](engine::KeyCode key) {
+        engine::Input::SetKey(key, true);
+        Step();
+        engine::Input::SetKey(key, false);
+        Step();
+    };
+    const auto selected = [] { return engine::EventSystem::Current()->Selected(); };
+    ASSERT_EQ(selected(), &panel.sfxToggle->gameObject());
+    tapKey(engine::KeyCode::Return);
+    EXPECT_EQ(Save().GetFloat("sfx", -1.0f), 0.0f);
+
+    const engine::GameObject* column[] = {
+        &panel.musicToggle->gameObject(),       &panel.sensitivitySlider->gameObject(),
+        &panel.controlList->gameObject(),       &panel.accelerationList->gameObject(),
+        &panel.qualityList->gameObject(),       &panel.languageList->gameObject(),
+        &panel.speedUnitKmhToggle->gameObject()};
+    for (const engine::GameObject* next : column) {
+        tapKey(engine::KeyCode::DownArrow);
+        EXPECT_EQ(selected(), next) << (selected() != nullptr ? selected()->Name() : "nothing");
+    }
+    tapKey(engine::KeyCode::RightArrow);
+    EXPECT_EQ(selected(), &panel.speedUnitMphToggle->gameObject());
+    tapKey(engine::KeyCode::Return);
+    EXPECT_FALSE(Save().GetBool("speedUnitKMH", true));
+    tapKey(engine::KeyCode::DownArrow);
+    ASSERT_NE(selected(), nullptr);
+    EXPECT_EQ(selected()->Name(), "closeButton");
+    tapKey(engine::KeyCode::Return);
+    EXPECT_FALSE(SettingsController::IsOpen());
+}
+
 TEST_F(SettingsPanel, TheChosenLanguageIsTheOneOfTheNextLaunch) {
     testsupport::TempDir dir;
     {
