@@ -365,6 +365,7 @@ MenuScreens BuildMenuScreens(GameObject& parent) {
     auto& layer = canvas.AddComponent<engine::FocusLayer>();
     layer.priority = MainScreenFocusPriority;
     layer.defaultSelection = screens.mainMenu->btnFreeRide;
+    screens.mainMenu->focusLayer = &layer;
 
     screens.exit = &BuildExitQuestion(parent);
     return screens;

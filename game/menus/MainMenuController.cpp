@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Process.h"
 #include "engine/services/Localization.h"
+#include "engine/ui/FocusLayer.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/data/DataController.h"
@@ -56,6 +57,11 @@ void MainMenuController::OnEnable() {
     const int level = DataController::PlayerLevel();
     SetLocked(btnFreeRide, level < FreeModeUnlockLevel, FreeModeUnlockLevel);
     SetLocked(btnOnlineRaces, level < OnlineModeUnlockLevel, OnlineModeUnlockLevel);
+    if (focusLayer != nullptr && btnFreeRide != nullptr) {
+        // A locked button takes no key presses; its lock does.
+        engine::GameObject* lock = btnFreeRide->Find("Lock");
+        focusLayer->defaultSelection = lock != nullptr && lock->ActiveSelf() ? lock : btnFreeRide;
+    }
     if (ComingSoon::CanClaimDailyBonus() || ComingSoon::IsDailyBonusOpen()) {
         return;  // the bonus window comes first
     }

@@ -9,8 +9,9 @@
 #include "engine/core/SceneInstance.h"
 
 namespace engine {
+class FocusLayer;
 class GameObject;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -33,6 +34,8 @@ public:
     engine::GameObject* btnFreeRide = nullptr;
     engine::GameObject* btnOnlineRaces = nullptr;
     engine::GameObject* caseOpenIcon = nullptr;
+    // The main screen's focus layer: its first control is free ride, or free ride's lock.
+    engine::FocusLayer* focusLayer = nullptr;
 
     // A lock's click: a popup naming the level that opens the mode, and the analytics event
     // "mainmenu_locked_" + the button's name.

@@ -759,4 +759,25 @@ TEST_F(MenuFlow, TheKeysAloneAskToLeaveAndStay) {
     EXPECT_TRUE(engine::NativeCalls::Calls().empty());
 }
 
+TEST_F(MenuFlow, ANewRidersKeysFindTheFreeRideLockAndItsPopup) {
+    Enter();
+    engine::EventSystem* events = engine::EventSystem::Current();
+    ASSERT_NE(events, nullptr);
+    engine::GameObject* lock = MainChild("BtnFreeRide/Lock");
+    EXPECT_EQ(events->Selected(), lock) << "the locked button takes no key presses; its lock does";
+
+    const auto pressReturn = [] {
+        engine::Input::SetKey(engine::KeyCode::Return, true);
+        Step();
+        engine::Input::SetKey(engine::KeyCode::Return, false);
+        Step();
+    };
+    pressReturn();
+    ASSERT_TRUE(PopupController::IsOpen());
+    EXPECT_EQ(PopupController::Title(), "warning");
+    pressReturn();
+    EXPECT_FALSE(PopupController::IsOpen());
+    EXPECT_EQ(events->Selected(), lock) << "the focus comes back to the lock";
+}
+
 }  // namespace
