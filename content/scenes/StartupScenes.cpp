@@ -34,6 +34,7 @@
 #include "engine/services/WebViewWarmup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -96,6 +97,12 @@ void BuildStartupPicture(GameObject& canvas) {
                  "loading", true);
 }
 
+// While the skip button shows, it has the keys and the pad (Enter, Space or A skip).
+void FocusWhileShown(const ui::ButtonParts& skip) {
+    auto& layer = skip.background->gameObject().AddComponent<engine::FocusLayer>();
+    layer.defaultSelection = &skip.background->gameObject();
+}
+
 // The intro screen: asleep in the start-up scene (no flow opens it), with its skip control and
 // loading line.
 void BuildIntro(GameObject& canvas) {
@@ -113,6 +120,7 @@ void BuildIntro(GameObject& canvas) {
                                           {-40.0f, -40.0f}, {200.0f, 60.0f});
     ui::BindTerm(*skip.label, "story_skip", true);
     (void)skip.button->onClick.Add([&controller] { controller.Skip(); });
+    FocusWhileShown(skip);
 }
 
 void BuildStartupScene(engine::Scene& scene, const StartupSceneOptions& options) {
@@ -489,6 +497,7 @@ void BuildStoryScreen(GameObject& root, game::ScenarioController& story) {
     ui::BindTerm(*skip.label, "story_skip", true);
     (void)skip.button->onClick.Add([&story] { story.ButtonSkip(); });
     story.skipButton = &skip.background->gameObject();
+    FocusWhileShown(skip);
 
     engine::Image& black =
         ui::Filler(screen, "blackScreen").gameObject().AddComponent<engine::Image>();

@@ -4,7 +4,7 @@
 // settings panel, the profile editor, the exit question, the "coming soon" popups) has each of
 // its own controls reached, its drop-down lists opened and closed, and is then left by the back
 // key, the focus coming back to the control that opened it. Nothing of a lower screen is ever
-// reached while an overlay is open.
+// reached while an overlay is open. The story's skip is pressed the same ways.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "content/catalogue/LanguageTables.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
 #include "content/scenes/MenuScene.h"
+#include "content/scenes/StartupScenes.h"
 #include "content/sounds/SoundLibrary.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/audio/AudioDevice.h"
@@ -38,6 +39,7 @@
 #include "game/menus/LoadingController.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/Numerator.h"
+#include "game/menus/ScenarioController.h"
 #include "game/menus/SelectBox.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
@@ -385,6 +387,19 @@ TEST_P(FocusWalk, EveryScreenAndOverlayIsReachedAndLeftFromTheMainScreen) {
     Back();
     EXPECT_EQ(FocusLayer::Top(), main.Get());
     EXPECT_NE(Focused(), nullptr);
+}
+
+TEST_P(FocusWalk, TheStorysSkipIsPressedWithoutAPointer) {
+    content::RegisterStartupScenes();
+    game::DataController::SetShouldDisplayScenarioVideo(true);
+    engine::SceneManager::LoadScene(game::ScenarioSceneName);
+    Step(120);
+    const game::ScenarioController* story = game::ScenarioController::Instance();
+    ASSERT_NE(story, nullptr);
+    ASSERT_TRUE(story->skipButton->ActiveInHierarchy());
+    EXPECT_EQ(Focused(), story->skipButton);
+    Press();
+    EXPECT_TRUE(story->scenarioEnded);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeysAlone, FocusWalk, ::testing::Values(false),
