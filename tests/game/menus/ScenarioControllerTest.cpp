@@ -107,24 +107,27 @@ TEST_F(StoryTest, PlaysFromTheFadeInToTheMenu) {
 
 TEST_F(StoryTest, EndsInBlackWithTheLoadingLineAndNoSkip) {
     ScenarioController& story = LoadStory();
-    // Keep what the story's last frame showed: the scene load tears it down.
-    bool blackAtMenu = false;
-    bool loadingAtMenu = false;
-    bool skipAtMenu = true;
-    engine::SceneManager::RegisterScene("mainmenu", [&](engine::Scene&) {
-        if (menuAt)
+    // What the story shows when its clip cues the way to the menu: the scene is torn down at
+    // the end of that frame.
+    bool cued = false;
+    bool black = false;
+    bool loading = false;
+    bool skipShown = true;
+    (void)story.anim->eventReached.Add([&](const engine::UiAnimationEvent& event) {
+        if (event.name != "goToMenu")
             return;
-        menuAt = engine::Time::frameCount();
-        blackAtMenu = story.blackScreen->color.a == 1.0f;
-        loadingAtMenu = story.loadingGO->ActiveSelf();
-        skipAtMenu = story.skipButton->ActiveSelf();
+        cued = true;
+        black = story.blackScreen->color.a == 1.0f;
+        loading = story.loadingGO->ActiveSelf();
+        skipShown = story.skipButton->ActiveSelf();
     });
     for (int i = 0; i < 20 * 60 && !menuAt; ++i)
         Step();
     ASSERT_TRUE(menuAt.has_value());
-    EXPECT_TRUE(blackAtMenu);
-    EXPECT_TRUE(loadingAtMenu);
-    EXPECT_FALSE(skipAtMenu);
+    ASSERT_TRUE(cued);
+    EXPECT_TRUE(black);
+    EXPECT_TRUE(loading);
+    EXPECT_FALSE(skipShown);
 }
 
 TEST_F(StoryTest, SkipPressedTwiceStartsTheClosingShotOnce) {
@@ -141,8 +144,10 @@ TEST_F(StoryTest, SkipPressedTwiceStartsTheClosingShotOnce) {
     int closingStarts = 0;
     float lastTime = -1.0f;
     bool wasClosing = false;
-    for (int i = 0; i < 10 * 60 && !menuAt; ++i) {
+    for (int i = 0; i < 10 * 60; ++i) {
         Step();
+        if (menuAt)
+            break;  // the story is gone with its scene
         const bool closing = story.anim->CurrentClip() == "scenario_2";
         if (closing && (!wasClosing || story.anim->CurrentTime() < lastTime))
             ++closingStarts;
