@@ -63,6 +63,9 @@ void CountrySelectBox::Build() {
     const engine::GameObject& box = gameObject();
     _label = GetChild<engine::Text>(&box, "label");
     _flag = GetChild<engine::Image>(&box, "flag");
+    if (_flag != nullptr) {
+        ShowFlag(_flag, _flag->sprite);  // no country chosen yet: no blank box either
+    }
     _contents = GetChild(&box, "list/mask/contents");
     engine::GameObject* itemTemplate = GetChild(&box, "list/mask/contents/item");
     const engine::Ref<CountrySelectBox> self(this);

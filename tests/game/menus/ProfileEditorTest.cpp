@@ -8,9 +8,11 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "game/data/DataController.h"
 #include "game/menus/CountrySelectBox.h"
+#include "game/menus/GetChild.h"
 #include "game/menus/ProfileEditorController.h"
 #include "game/menus/TrainerController.h"
 #include "tests/game/menus/ProfileFixture.h"
@@ -37,6 +39,9 @@ TEST_F(Profile, AFirstStartOffersAGeneratedNameThatCancelStores) {
     Open();
     const std::string shown = profile.nameInput->text();
     EXPECT_TRUE(IsGeneratedName(shown)) << shown;
+    // No country yet: the box shows no flag rather than a blank picture.
+    EXPECT_FALSE(
+        game::GetChild<engine::Image>(&profile.countrySelectBox->gameObject(), "flag")->enabled());
     EXPECT_EQ(DataController::PlayerName(), "");
     EXPECT_EQ(engine::EventSystem::Current()->Selected(), &profile.nameInput->gameObject());
 
