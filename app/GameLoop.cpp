@@ -1,13 +1,17 @@
-// `lanesplit` with no subcommand: the game from its first scene on the player's save. Headless
-// (`--headless --frames N`), the same scenes step at the fixed 1/60 s for N frames and the run
-// ends with a JSON summary.
+// `lanesplit` with no subcommand: the game from its first scene on the player's save, in the
+// window on its one loop across scenes. Headless (`--headless --frames N`), the same scenes step
+// at the fixed 1/60 s for N frames; either ends with a JSON summary (frames, the last scene).
 #include <nlohmann/json.hpp>
 
 #include <iostream>
 
+#include "app/AudioSetup.h"
 #include "app/Cli.h"
 #include "app/Commands.h"
 #include "app/PlayerSave.h"
+#include "app/RideScenario.h"
+#include "app/ServiceStartup.h"
+#include "app/WindowedRun.h"
 #include "content/scenes/GameContent.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -37,28 +41,88 @@ std::string_view FirstScene() {
     return game::MainMenuSceneName;
 }
 
-int PlayHeadless(const GlobalOptions& options) {
-    auto save = PlayerSave::Open(options);
-    if (!save) {
-        return Fail(save.Error());
+// The game's set-up once the devices are there: the player's save, the content, and the first
+// scene. Without a start-up scene to bring the services up, they are started here first.
+engine::Result<void> SetUpGame(const GlobalOptions& options, std::unique_ptr<PlayerSave>& save) {
+    auto opened = PlayerSave::Open(options);
+    if (!opened) {
+        return engine::Fail(opened.Error());
     }
-    if (const auto loaded = content::LoadGameContent(); !loaded) {
-        return Fail(loaded.Error());
+    save = std::move(opened).Value();
+    content::GameContentOptions contentOptions;
+    contentOptions.adverts = !options.headless;
+    if (const auto loaded = content::LoadGameContent(contentOptions); !loaded) {
+        return loaded;
+    }
+    if (!engine::SceneManager::IsRegistered(game::StartupSceneName)) {
+        StartServicesBeforeRide();
     }
     engine::SceneManager::LoadScene(FirstScene());
+    return {};
+}
+
+int PlayHeadless(const GlobalOptions& options) {
+    // No sound device headless, but the game's sounds are registered as in the window.
+    auto audio = AudioSession::Open(AudioBackend::None);
+    if (!audio) {
+        return Fail(audio.Error());
+    }
+    std::unique_ptr<PlayerSave> save;
+    if (const auto ready = SetUpGame(options, save); !ready) {
+        return Fail(ready.Error());
+    }
 
     const int frames = options.frames > 0 ? options.frames : DefaultHeadlessFrames;
+    const double gameStart = engine::Time::timeAsDouble();
+    const double realStart = engine::Time::realtimeSinceStartupAsDouble();
     for (int i = 0; i < frames; ++i) {
         engine::Frame::Step(engine::Frame::HeadlessStepSeconds);
     }
 
+    // The run's own frames: a services start-up before the first scene does not count.
     nlohmann::json summary;
     summary["mode"] = "game";
     summary["scene"] = engine::SceneManager::ActiveScene().Name();
-    summary["frames"] = engine::Time::frameCount();
-    summary["gameSeconds"] = engine::Time::timeAsDouble();
-    summary["realSeconds"] = engine::Time::realtimeSinceStartupAsDouble();
+    summary["frames"] = frames;
+    summary["gameSeconds"] = engine::Time::timeAsDouble() - gameStart;
+    summary["realSeconds"] = engine::Time::realtimeSinceStartupAsDouble() - realStart;
     std::cout << summary.dump() << "\n";
+    return 0;
+}
+
+int PlayWindowed(const GlobalOptions& options) {
+    // The player's save lives until the game's scenes are gone.
+    std::unique_ptr<PlayerSave> save;
+    WindowedOptions window;
+    window.screenshotTimes = options.screenshotAt;
+    for (const std::string& view : options.screenshotCameras)
+        window.screenshotCameras.push_back(*ParseCameraMode(view));
+    window.screenshotDir = options.screenshotDir;
+    window.frames = options.frames;
+    window.frameStatsPath = options.frameStatsPath;
+    window.fixedStep = options.fixedStep;
+    window.beforeStart = [&] { return SetUpGame(options, save); };
+
+    // The sound device lives for the whole run; without one the game goes on silent.
+    auto opened = AudioSession::Open(AudioBackend::OpenAl);
+    if (!opened) {
+        std::cerr << "lanesplit: " << opened.Error() << "; playing without sound\n";
+        opened = AudioSession::Open(AudioBackend::None);
+    }
+    const std::unique_ptr<AudioSession> audio = std::move(opened).Value();
+
+    WindowedOutcome outcome = PlayInWindow(window);
+    if (outcome.noDisplay) {
+        std::cerr << "lanesplit: " << outcome.error << "\n";
+        return ExitNoDisplay;
+    }
+    if (!outcome.setUpError.empty())
+        return Fail(outcome.setUpError);
+    if (!outcome.ride)
+        return Fail(outcome.ride.Error());
+    std::cout << outcome.ride.Value().dump() << "\n";
+    if (!outcome.error.empty())
+        return Fail(outcome.error);
     return 0;
 }
 
@@ -68,8 +132,7 @@ int Play(const GlobalOptions& options) {
     if (options.headless) {
         return PlayHeadless(options);
     }
-    // Until the menus exist, the window opens on a free ride on Village.
-    return Ride(options, RideFlags{});
+    return PlayWindowed(options);
 }
 
 }  // namespace app

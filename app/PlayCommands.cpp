@@ -49,7 +49,7 @@ int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
     // The player's save lives until the ride's scenes are gone.
     std::unique_ptr<PlayerSave> save;
     WindowedOptions window;
-    window.beforeRide = [&]() -> engine::Result<void> {
+    window.beforeStart = [&]() -> engine::Result<void> {
         auto opened = PlayerSave::Open(options);
         if (!opened)
             return engine::Fail(opened.Error());

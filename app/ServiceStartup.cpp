@@ -12,15 +12,16 @@
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "engine/services/WebViewWarmup.h"
+#include "game/menus/LoaderController.h"
 #include "game/services/CloudServicesManager.h"
 
 namespace app {
 namespace {
 
-// Seconds each step may take before the start-up goes on without it.
-constexpr double WebViewPrewarmTimeout = 5.0;
-constexpr double ServicesTimeout = 10.0;
-constexpr double RemoteConfigTimeout = 3.0;
+// Seconds each step may take before the start-up goes on without it: the start-up scene's.
+constexpr double WebViewPrewarmTimeout = game::LoaderController::WebViewPrewarmTimeout;
+constexpr double ServicesTimeout = game::LoaderController::ServicesTimeout;
+constexpr double RemoteConfigTimeout = game::LoaderController::RemoteConfigTimeout;
 
 const char* StateName(engine::WebViewWarmup::PrewarmState state) {
     switch (state) {

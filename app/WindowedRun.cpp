@@ -1,7 +1,7 @@
 // The windowed ride loop: SDL window and input, the GL renderer as the frame's render hook,
 // real frame times, screenshots at ride times and frame statistics.
 //
-// Index: [Statistics] [Loop] [Ride]
+// Index: [Statistics] [Loop] [Runs]
 #include "app/WindowedRun.h"
 
 #include <fmt/format.h>
@@ -12,14 +12,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
+#include "app/DesktopCalls.h"
 #include "app/PngFile.h"
 #include "backend/sdl/GlRenderer.h"
 #include "backend/sdl/SdlInput.h"
 #include "backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
+#include "engine/input/ScopedPollHook.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "game/data/DataController.h"
@@ -57,11 +63,11 @@ nlohmann::json Summary(const std::vector<double>& values) {
             {"max", round3(most)}};
 }
 
-// [Loop]
-class WindowRideLoop final : public RideLoop {
+// [Loop] The game's one window loop, for a ride and for the game from its first scene: it goes on
+// across scene loads (menu, race, menu) until the window closes or the run's limit is reached.
+class WindowLoop final : public RideLoop {
 public:
-    WindowRideLoop(backend::SdlWindow& window, backend::SdlInput& input,
-                   const WindowedOptions& options)
+    WindowLoop(backend::SdlWindow& window, backend::SdlInput& input, const WindowedOptions& options)
         : _window(window), _input(input), _options(options) {}
 
     engine::Result<void> Begin() override {
@@ -80,8 +86,12 @@ public:
         _interfaceDrawCalls.reserve(KeptFrames);
         _interfaceQuads.reserve(KeptFrames);
         engine::Frame::SetRenderHook([this] { Render(); });
+        // The launch settings: the screen never dims or sleeps while the game is open (the frame
+        // rate is the window's limiter, 60 by default, and the quality is the save's, above).
+        SDL_DisableScreenSaver();
+        _desktopCalls.emplace(_window);
         _window.MeasureFrameSeconds();
-        _rideStart = engine::Time::unscaledTime();
+        _loopStart = engine::Time::unscaledTime();
         return {};
     }
 
@@ -100,7 +110,7 @@ public:
     std::optional<float> NextFrame() override {
         if (_window.CloseRequested() || !_error.empty())
             return std::nullopt;
-        const float rideSeconds = RideSeconds();
+        const float rideSeconds = LoopSeconds();
         if (_options.frames > 0 && _framesDone >= _options.frames)
             return std::nullopt;
         if (_options.seconds && rideSeconds >= *_options.seconds)
@@ -129,11 +139,12 @@ public:
 
     void End() override {
         engine::Frame::SetRenderHook({});
+        _desktopCalls.reset();
         game::DataController::qualityChanged.Remove(_qualityToken);
         _renderer.Shutdown();
         if (_error.empty() && _nextShot < _options.screenshotTimes.size()) {
             _error = fmt::format("screenshot at {} s not taken: the ride ended at {:.2f} s",
-                                 _options.screenshotTimes[_nextShot], RideSeconds());
+                                 _options.screenshotTimes[_nextShot], LoopSeconds());
         }
         if (!_options.frameStatsPath.empty())
             WriteStats();
@@ -145,9 +156,9 @@ public:
     [[nodiscard]] const std::string& Error() const { return _error; }
 
 private:
-    // Seconds on the unscaled clock since the ride's scene was built (the services' start-up
-    // before it does not count), so screenshot times are ride times whatever the start-up took.
-    [[nodiscard]] float RideSeconds() const { return engine::Time::unscaledTime() - _rideStart; }
+    // Seconds on the unscaled clock since the loop's first frame (a ride's services start-up
+    // before it does not count), so a ride's screenshot times are ride times.
+    [[nodiscard]] float LoopSeconds() const { return engine::Time::unscaledTime() - _loopStart; }
 
     void Render() {
         _renderer.RenderFrame(_window.DrawableWidth(), _window.DrawableHeight());
@@ -160,7 +171,7 @@ private:
             _interfaceQuads.push_back(stats.interfaceQuads);
         }
         if (_nextShot < _options.screenshotTimes.size() &&
-            RideSeconds() >= _options.screenshotTimes[_nextShot]) {
+            LoopSeconds() >= _options.screenshotTimes[_nextShot]) {
             TakeScreenshot(_options.screenshotTimes[_nextShot]);
             ++_nextShot;
             if (_nextShot < _options.screenshotCameras.size())
@@ -192,7 +203,7 @@ private:
         std::vector<double> interfaceQuads(_interfaceQuads.begin(), _interfaceQuads.end());
         nlohmann::json stats;
         stats["frames"] = _framesDone;
-        stats["rideSeconds"] = RideSeconds();
+        stats["rideSeconds"] = LoopSeconds();
         stats["width"] = _window.DrawableWidth();
         stats["height"] = _window.DrawableHeight();
         stats["vsync"] = _window.VsyncActive();
@@ -217,7 +228,8 @@ private:
     engine::EventToken _qualityToken;
     std::string _error;
     int _framesDone = 0;
-    float _rideStart = 0.0f;
+    float _loopStart = 0.0f;
+    std::optional<DesktopCalls> _desktopCalls;
     std::size_t _nextShot = 0;
     std::uint64_t _frameStartTicks = 0;
     std::vector<std::uint8_t> _pixels;
@@ -236,9 +248,11 @@ std::string ScreenshotFileName(float rideSeconds) {
     return fmt::format("screenshot-{:.2f}s.png", rideSeconds);
 }
 
-// [Ride]
-WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tracePath,
-                             const WindowedOptions& options) {
+namespace {
+
+// [Runs] Opens the window, lets the run set itself up, then runs it on the window's loop.
+WindowedOutcome InWindow(const WindowedOptions& options,
+                         const std::function<engine::Result<nlohmann::json>(WindowLoop&)>& run) {
     WindowedOutcome outcome;
     if (!options.screenshotTimes.empty()) {
         std::error_code ec;
@@ -257,23 +271,55 @@ WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tr
         outcome.error = opened.Error();
         return outcome;
     }
-    if (options.beforeRide) {
-        if (const auto ready = options.beforeRide(); !ready) {
+    if (options.beforeStart) {
+        if (const auto ready = options.beforeStart(); !ready) {
             outcome.setUpError = ready.Error();
             return outcome;
         }
     }
     backend::SdlInput input;
     input.Open();
-    RideScenario ride = scenario;
-    if (!options.screenshotCameras.empty())
-        ride.camera = options.screenshotCameras.front();
-    WindowRideLoop loop(window, input, options);
-    outcome.ride = RunRide(ride, tracePath, &loop);
+    WindowLoop loop(window, input, options);
+    outcome.ride = run(loop);
     outcome.error = loop.Error();
     input.Close();
     window.Close();
     return outcome;
+}
+
+// The game's frames on the loop, scene after scene, until the loop ends them.
+engine::Result<nlohmann::json> RunGameLoop(WindowLoop& loop) {
+    if (const auto begun = loop.Begin(); !begun)
+        return engine::Fail(begun.Error());
+    int frames = 0;
+    {
+        const engine::ScopedPollHook pollHook([&loop] { loop.PollDevices(); });
+        while (const std::optional<float> step = loop.NextFrame()) {
+            engine::Frame::Step(*step);
+            loop.EndFrame();
+            ++frames;
+        }
+    }
+    loop.End();
+    nlohmann::json summary;
+    summary["mode"] = "game";
+    summary["frames"] = frames;
+    summary["scene"] = engine::SceneManager::ActiveScene().Name();
+    return summary;
+}
+
+}  // namespace
+
+WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tracePath,
+                             const WindowedOptions& options) {
+    RideScenario ride = scenario;
+    if (!options.screenshotCameras.empty())
+        ride.camera = options.screenshotCameras.front();
+    return InWindow(options, [&](WindowLoop& loop) { return RunRide(ride, tracePath, &loop); });
+}
+
+WindowedOutcome PlayInWindow(const WindowedOptions& options) {
+    return InWindow(options, [](WindowLoop& loop) { return RunGameLoop(loop); });
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
-// The ride in a window: the same ride as the headless one, with frames measured on the wall
-// clock, drawn by the GL renderer, the player's devices as input, screenshots on cue and
-// frame statistics for the benchmark.
+// The game in a window, a ride or the game from its first scene, on one loop: frames measured on
+// the wall clock, drawn by the GL renderer, the player's devices as input, screenshots on cue
+// and frame statistics for the benchmark. A ride is the same ride as the headless one.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,8 @@
 namespace app {
 
 struct WindowedOptions {
-    // Ride seconds (the trace's "t") at which a PNG of the window is saved, ascending.
+    // Seconds from the loop's first frame (a ride's seconds) at which a PNG of the window is
+    // saved, ascending.
     std::vector<float> screenshotTimes;
     // The camera view for each screenshot, switched to right after the previous one (so the
     // camera has settled by then); the first is the view from the start. Empty: no switching.
@@ -30,22 +31,27 @@ struct WindowedOptions {
     std::string frameStatsPath;
     // Steps the game 1/60 s per drawn frame instead of the measured frame time.
     bool fixedStep = false;
-    // Runs once the window is open, before the ride is set up (a game run opens the player's
+    // Runs once the window is open, before the run is set up (a game run opens the player's
     // save there, so a machine without a display leaves the save as it was); a failure ends the
     // run with its message.
-    std::function<engine::Result<void>()> beforeRide;
+    std::function<engine::Result<void>()> beforeStart;
 };
 
 struct WindowedOutcome {
     bool noDisplay = false;  // the window could not be opened (no X server, no GL 3.3)
     std::string error;       // why, or what went wrong after the ride (screenshots, stats)
-    std::string setUpError;  // beforeRide failed: the ride did not start
+    std::string setUpError;  // beforeStart failed: the run did not start
+    // The run's summary (a ride's, or the game's frames and last scene), or why it failed.
     engine::Result<nlohmann::json> ride = engine::Fail("the ride did not start");
 };
 
 // Opens the window and rides. The ride's own failures are in `ride`; the window's in `error`.
 WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tracePath,
                              const WindowedOptions& options);
+
+// Opens the window and runs the game from the scene that beforeStart loaded, across every scene
+// it goes on to, until the window closes (or --frames, or the last screenshot).
+WindowedOutcome PlayInWindow(const WindowedOptions& options);
 
 // The screenshot file for a ride time: "screenshot-2.50s.png".
 std::string ScreenshotFileName(float rideSeconds);

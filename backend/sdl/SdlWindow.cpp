@@ -168,6 +168,12 @@ void SdlWindow::RefreshDrawableSize() {
     SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
 }
 
+void SdlWindow::Minimize() {
+    if (_window != nullptr) {
+        SDL_MinimizeWindow(_window);
+    }
+}
+
 void SdlWindow::ToggleFullscreen() {
     const bool wanted = !_fullscreen;
     if (SDL_SetWindowFullscreen(_window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

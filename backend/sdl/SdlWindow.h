@@ -53,6 +53,8 @@ public:
     float MeasureFrameSeconds();
 
     void ToggleFullscreen();
+    // Leaves the screen for the taskbar (the platform's "send to background"); the game goes on.
+    void Minimize();
 
     [[nodiscard]] bool CloseRequested() const { return _closeRequested; }
     void RequestClose() { _closeRequested = true; }

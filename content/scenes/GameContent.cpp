@@ -9,10 +9,12 @@
 #include "content/catalogue/TrafficCatalogue.h"
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
+#include "content/scenes/MenuScene.h"
 #include "content/scenes/RaceScenes.h"
 #include "content/scenes/StartupScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/services/AdService.h"
 #include "engine/services/Localization.h"
 #include "game/run/ApplicationController.h"
 
@@ -36,7 +38,15 @@ void RegisterScenes(const GameContentOptions& options) {
     StartupSceneOptions startup;
     startup.adverts = options.adverts;
     RegisterStartupScenes(startup);
+    RegisterMenuScene();
     RegisterRaceScenes();
+}
+
+void ConfigureAdverts() {
+    // Adverts as a phone shows them: closed by the player, not by a timer.
+    engine::AdServiceConfig ads = engine::AdServiceConfig::FromSettings();
+    ads.autoClose = false;
+    engine::AdService::Configure(ads);
 }
 
 }  // namespace
@@ -71,6 +81,9 @@ engine::Result<void> LoadGameContent(const GameContentOptions& options) {
 
     RegisterMotorbikePrefabs(app.cars);
     RegisterTrafficPrefabs(traffic.Value());
+    if (options.adverts) {
+        ConfigureAdverts();
+    }
     RegisterScenes(options);
     return {};
 }

@@ -15,8 +15,9 @@ struct GameContentOptions {
     // Runs on the motorbike catalogue before the application state and the bikes' templates take
     // their copies (a ride picks and tunes its bike there); a failure stops the load.
     std::function<engine::Result<void>(std::vector<game::CarData>&)> prepareMotorbikes;
-    // The window's adverts in the start-up scene: the consent form as a dialog and the advert
-    // screens (a run without a window answers consent from the settings).
+    // The window's adverts: closed by the player, and in the start-up scene the consent form as
+    // a dialog and the advert screens (a run without a window answers consent from the
+    // settings).
     bool adverts = false;
 };
 

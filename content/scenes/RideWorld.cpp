@@ -12,7 +12,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/services/AdService.h"
 #include "game/career/RacingController.h"
 #include "game/data/DataController.h"
 #include "game/run/ApplicationController.h"
@@ -114,11 +113,9 @@ void SetUpOnline(const RideWorldOptions& options, const std::string& model) {
     game::MultiplayerConnection::SelectedRoomType.Level = options.map;
 }
 
+// A ride has no start-up scene: its advertising starts here (the service is set up for a window
+// by the game's content).
 void SetUpAdverts() {
-    // Adverts as a phone shows them: closed by the player, not by a timer.
-    engine::AdServiceConfig ads = engine::AdServiceConfig::FromSettings();
-    ads.autoClose = false;
-    engine::AdService::Configure(ads);
     BuildAdvertScreens();
     auto& adObject = engine::GameObject::Create("AdManager");
     engine::SceneManager::DontDestroyOnLoad(adObject);
@@ -149,6 +146,7 @@ engine::Result<RideWorld> LoadRideWorld(const RideWorldOptions& options) {
 
     RideWorld world;
     content::GameContentOptions contentOptions;
+    contentOptions.adverts = options.adverts;
     contentOptions.prepareMotorbikes =
         [&](std::vector<game::CarData>& cars) -> engine::Result<void> {
         const auto ridden = FindBike(cars, options.bike);

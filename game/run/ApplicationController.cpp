@@ -29,9 +29,8 @@ void ApplicationController::Start() {
 }
 
 void ApplicationController::Init() {
-    // The screen must never dim during a ride; no window facility exists yet to ask.
-    engine::Log::Debug("app: screen sleep stays as the platform sets it (no window hook yet)");
-
+    // The launch settings (60 fps, a screen that never sleeps, the quality) are the window's,
+    // set by the app when it opens.
     DataController::SetLaunchCount(DataController::LaunchCount() + 1);
     DataController::RegisterInstallTimestamp();
 

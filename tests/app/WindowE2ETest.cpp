@@ -483,6 +483,18 @@ TEST_F(WindowE2E, RaceScreensShowInTurnAndRestartStartsANewRun) {
     EXPECT_TRUE(paused);
     EXPECT_TRUE(over);
     EXPECT_TRUE(restartedRun) << "the restart button did not start a new run";
+
+    // A ride in the window is a game run: the results paid into the player's save, which keeps
+    // the run's record and counted the launch.
+    const auto exported = testsupport::RunLanesplit(
+        "--data-dir " + (_dir / "data").string() + " save export -", _dir.Path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const json save = json::parse(exported.out, nullptr, false);
+    ASSERT_TRUE(save.is_object()) << exported.out;
+    EXPECT_GT(save["coins"]["value"].get<int>(), 28000) << "the results paid nothing in";
+    EXPECT_GT(save["highscore"]["value"].get<int>(), 0);
+    EXPECT_GT(save["customMaxDist_Village"]["value"].get<double>(), 0.1);
+    EXPECT_EQ(save["launchCount"]["value"], 1);
 }
 
 // A near pass at 10.68 s (the headless scenario's frame): its "+100" rises beside the bike.
