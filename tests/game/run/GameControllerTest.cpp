@@ -630,10 +630,7 @@ TEST(RunBackground, OnlineRaceGoesOnWithinThreeSecondsAndDisconnectsAfter) {
     ASSERT_TRUE(game::PopupController::PressButton("ok"));
     EXPECT_TRUE(game::ApplicationController::ShouldForwardToRooms);
     ride.Step();
-    // The menu stands in as a new free ride until the menus exist.
-    EXPECT_EQ(
-        engine::SceneManager::ActiveScene().Name(),
-        game::RaceSceneName(GameType::FreeRide, game::MapType::Village, game::TimeOfDay::Day));
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), game::MainMenuSceneName);
 }
 
 TEST(RunBackground, OtherModesPauseWhenBroughtBack) {
@@ -706,11 +703,7 @@ TEST(RunButtons, LeavingSetsTheForwardRequestAndLoadsTheMenu) {
         EXPECT_FALSE(ApplicationController::ShouldForwardToRooms &&
                      c.flag != &ApplicationController::ShouldForwardToRooms);
         ride.Step();
-        // The menu stands in as a new free ride on the same map until the menus exist.
-        EXPECT_EQ(
-            engine::SceneManager::ActiveScene().Name(),
-            game::RaceSceneName(GameType::FreeRide, game::MapType::Village, game::TimeOfDay::Day));
-        EXPECT_EQ(game::ApplicationController::CurrentGameType, GameType::FreeRide);
+        EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), game::MainMenuSceneName);
         EXPECT_NE(GameController::Instance(), left);
     }
 }
