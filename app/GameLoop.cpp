@@ -1,9 +1,12 @@
 // `lanesplit` with no subcommand: the game from its first scene on the player's save, in the
 // window on its one loop across scenes. Headless (`--headless --frames N`), the same scenes step
-// at the fixed 1/60 s for N frames; either ends with a JSON summary (frames, the last scene).
+// at the fixed 1/60 s, paced to the wall clock, for N frames; either ends with a JSON summary
+// (frames, the last scene).
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "app/AudioSetup.h"
 #include "app/Cli.h"
@@ -75,8 +78,15 @@ int PlayHeadless(const GlobalOptions& options) {
     const int frames = options.frames > 0 ? options.frames : DefaultHeadlessFrames;
     const double gameStart = engine::Time::timeAsDouble();
     const double realStart = engine::Time::realtimeSinceStartupAsDouble();
+    // No faster than the wall clock: the services answer in real time, so the start-up's waits
+    // and time-outs meet them as on a device (unpaced, every wait would run out at once).
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         engine::Frame::Step(engine::Frame::HeadlessStepSeconds);
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                        (i + 1) * static_cast<double>(engine::Frame::HeadlessStepSeconds))));
     }
 
     // The run's own frames: a services start-up before the first scene does not count.
