@@ -3,6 +3,7 @@
 // Rival racers and chasing police drive it in action mode (gearbox, eager lane changes, lean).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -232,6 +233,9 @@ private:
     // Where in that lane's list the entry last was: a hint, checked before use, so a step along
     // the lane and the lookup of the one ahead start there instead of searching the lane.
     std::size_t _listedSlot = 0;
+    // Where the spawner's last search of each lane for this vehicle ended: the next search
+    // starts there and steps to its answer, which moves little from one frame to the next.
+    mutable std::array<std::size_t, 4> _laneSearchHints{};
 };
 
 }  // namespace game

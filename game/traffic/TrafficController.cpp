@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
@@ -695,6 +696,27 @@ std::span<const TrafficController::LaneEntry> TrafficController::LaneFrom(int la
     return entries.subspan(static_cast<std::size_t>(first - entries.begin()));
 }
 
+std::span<const TrafficController::LaneEntry> TrafficController::LaneFrom(
+    int lane, float z, const AIController& asking) const {
+    static_assert(std::tuple_size_v<decltype(asking._laneSearchHints)> == LaneCount);
+    const std::span<const LaneEntry> entries = LaneEntries(lane);
+    if (entries.empty()) {
+        return entries;
+    }
+    // The entries below z are a leading run (the lane is in order of z), so stepping from any
+    // start to where the run ends finds the one answer a search would.
+    std::size_t& hint = asking._laneSearchHints[static_cast<std::size_t>(lane)];
+    std::size_t first = std::min(hint, entries.size());
+    while (first > 0 && !(entries[first - 1].z < z)) {
+        --first;
+    }
+    while (first < entries.size() && entries[first].z < z) {
+        ++first;
+    }
+    hint = first;
+    return entries.subspan(first);
+}
+
 void TrafficController::ListVehicle(AIController& car) {
     Unlist(car);
     car._inActiveList = true;
@@ -953,7 +975,7 @@ bool TrafficController::CheckLaneAvailable(int lane, const AIController& car) co
     };
     const float reach = 1.0f + _longestHalfLength;
     const float last = front + reach + WindowSlack(front);
-    for (const LaneEntry& e : LaneFrom(lane, back - reach - WindowSlack(back))) {
+    for (const LaneEntry& e : LaneFrom(lane, back - reach - WindowSlack(back), car)) {
         if (e.z > last) {
             break;
         }
@@ -991,7 +1013,7 @@ int TrafficController::FindBestLaneForSpeed(const AIController& car) {
     for (int lane = 0; lane < LaneCount; ++lane) {
         FrontCarData& data = _nextCarDistance[static_cast<std::size_t>(lane)];
         std::uint64_t placement = 0;
-        for (const LaneEntry& e : LaneFrom(lane, back - longest - WindowSlack(back))) {
+        for (const LaneEntry& e : LaneFrom(lane, back - longest - WindowSlack(back), car)) {
             if (e.z - longest - WindowSlack(e.z) > data.back) {
                 break;
             }

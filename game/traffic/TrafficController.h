@@ -153,6 +153,9 @@ private:
     [[nodiscard]] std::span<const LaneEntry> LaneEntries(int lane) const;
     // The first entry of the lane at or beyond z (entries before it lie below z).
     [[nodiscard]] std::span<const LaneEntry> LaneFrom(int lane, float z) const;
+    // The same for a vehicle's own query, starting from where its last one in that lane ended.
+    [[nodiscard]] std::span<const LaneEntry> LaneFrom(int lane, float z,
+                                                      const AIController& asking) const;
     // The car's entry in the lane it is listed in, found from its slot hint when that holds.
     [[nodiscard]] std::vector<LaneEntry>::iterator ListedEntry(AIController& car);
     void ListVehicle(AIController& car);
