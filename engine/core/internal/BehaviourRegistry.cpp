@@ -19,7 +19,6 @@ struct RegistryState {
     bool hasGaps = false;
     int buildDepth = 0;
     std::size_t buildStart = 0;  // first index made inside the outermost build
-    int callbackDepth = 0;
 };
 
 RegistryState& State() {
@@ -116,10 +115,6 @@ bool BehaviourRegistry::IsBuilding() {
     return State().buildDepth > 0;
 }
 
-int BehaviourRegistry::CallbackDepth() {
-    return State().callbackDepth;
-}
-
 std::size_t BehaviourRegistry::Count() {
     const auto& all = State().all;
     return static_cast<std::size_t>(
@@ -133,7 +128,7 @@ void BehaviourRegistry::Clear() {
     state.hasGaps = false;
     state.buildDepth = 0;
     state.buildStart = 0;
-    state.callbackDepth = 0;
+    _callbackDepth = 0;
 }
 
 void BehaviourRegistry::BeginBuild() {
@@ -159,14 +154,6 @@ void BehaviourRegistry::EndBuild() {
             behaviour->SyncLifecycle();
         }
     }
-}
-
-void BehaviourRegistry::EnterCallback() {
-    ++State().callbackDepth;
-}
-
-void BehaviourRegistry::LeaveCallback() {
-    --State().callbackDepth;
 }
 
 }  // namespace engine::detail

@@ -28,7 +28,7 @@ public:
     static void Compact();
 
     [[nodiscard]] static bool IsBuilding();
-    [[nodiscard]] static int CallbackDepth();
+    [[nodiscard]] static int CallbackDepth() { return _callbackDepth; }
     [[nodiscard]] static std::size_t Count();
 
     static void Clear();
@@ -38,8 +38,10 @@ private:
     friend class CallbackScope;
     static void BeginBuild();
     static void EndBuild();
-    static void EnterCallback();
-    static void LeaveCallback();
+    // Kept inline: every hook the frame calls enters and leaves a callback.
+    static void EnterCallback() { ++_callbackDepth; }
+    static void LeaveCallback() { --_callbackDepth; }
+    static inline int _callbackDepth = 0;
 };
 
 // While one lives, new behaviours are held: their Awake/OnEnable wait until
