@@ -5,8 +5,11 @@
 #include "game/traffic/AIController.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -44,6 +47,10 @@ constexpr float NearPassBehindMax = -3.0f;  // front end 0.3 .. 3 m behind the r
 constexpr float NearPassBehindMin = -0.3f;
 constexpr float StopLightHoldSeconds = 1.0f;
 constexpr float MinimumStepLength = 0.00001f;
+// Straight on (no sideways step) the step's length is the size of its z and its direction the
+// road's, to the bit, wherever z squared is a normal float: sqrt(z × z) = |z| and z / |z| = ±1,
+// checked over every float in this range (m). Spares a square root and three divisions.
+constexpr std::pair<float, float> StraightStepRange{1e-18f, 1e18f};
 constexpr float LongVehicleSideTurn = 0.2f;  // long vehicles barely yaw when changing lanes
 constexpr int TopGear = 5;
 
@@ -296,9 +303,13 @@ void AIController::Update() {
 
         // 9. Rotation along the step; long vehicles barely turn.
         glm::vec3 step{x - position.x, 0.0f, newZ - position.z};
-        float length = glm::length(step);
+        const bool straightOn = std::bit_cast<std::uint32_t>(step.x) == 0 &&
+                                std::abs(step.z) >= StraightStepRange.first &&
+                                std::abs(step.z) <= StraightStepRange.second;
+        float length = straightOn ? std::abs(step.z) : glm::length(step);
         if (length > MinimumStepLength) {
-            glm::vec3 direction = step / length;
+            glm::vec3 direction =
+                straightOn ? glm::vec3(0.0f, 0.0f, step.z > 0.0f ? 1.0f : -1.0f) : step / length;
             if (type == AIType::Long) {
                 direction.x *= LongVehicleSideTurn;
             }
