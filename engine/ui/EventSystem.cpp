@@ -202,6 +202,8 @@ bool EventSystem::IsPointerOverInterface(int pointerId) const {
 void EventSystem::OnDestroy() {
     if (CurrentSlot() == this) {
         CurrentSlot() = nullptr;
+        // No screen has the pad until the next scene's event system says so.
+        Input::SetPadOnInterface(false);
     }
 }
 
