@@ -39,7 +39,19 @@ void Canvas::SetScreenSize(int widthPx, int heightPx) {
 }
 
 const std::vector<Canvas*>& Canvas::AllCanvases() {
-    return Shared().canvases;
+    // The order is a plain field, so it may be set after the canvas was enabled (made outside a
+    // builder): it takes effect here. An insertion sort keeps equal orders in the order they
+    // were enabled, allocates nothing and costs one pass over a list that is already in order.
+    auto& list = Shared().canvases;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        Canvas* canvas = list[i];
+        std::size_t j = i;
+        for (; j > 0 && list[j - 1]->sortingOrder > canvas->sortingOrder; --j) {
+            list[j] = list[j - 1];
+        }
+        list[j] = canvas;
+    }
+    return list;
 }
 
 void Canvas::Awake() {

@@ -394,4 +394,27 @@ TEST_F(FocusTest, TheFocusRingIsDrawnOverTheFocusedControlInTheContentsLook) {
     EXPECT_EQ(std::find(drawn.begin(), drawn.end(), ring), drawn.end());
 }
 
+TEST_F(FocusTest, TheRingIsDrawnOverADialogOnTheTopmostCanvas) {
+    // A consent form on a canvas of its own above every screen, made before the ring.
+    auto& modal = GameObject::Create("Adverts");
+    modal.AddComponent<engine::Canvas>().sortingOrder = 200;
+    auto& backdrop = Box("Consent", modal, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    backdrop.gameObject().AddComponent<engine::Image>().color = {0, 0, 0, 0.7f};
+    auto& accept = Panel("Accept", backdrop.gameObject(), {640, 300}, {240, 64});
+    accept.gameObject().AddComponent<engine::Button>();
+    backdrop.gameObject().AddComponent<FocusLayer>().defaultSelection = &accept.gameObject();
+    // The form stays across a scene load; the next scene makes its own event system (and ring).
+    engine::Destroy(events->gameObject());
+    Frames(1);
+    events = &GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
+    Frames(1);
+    ASSERT_EQ(events->Selected(), &accept.gameObject());
+    engine::UiDrawList list;
+    list.Build(1280, 720);
+    ASSERT_FALSE(list.Drawn().empty());
+    const auto* ring = dynamic_cast<const engine::Image*>(list.Drawn().back());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->gameObject().Name(), "Ring") << "the ring is drawn under the dialog";
+}
+
 }  // namespace

@@ -219,6 +219,29 @@ TEST_F(InterfaceTest, DrawListBatchesNeighboursAndAppliesGroupsAndOrder) {
     EXPECT_TRUE(list.Drawn().empty());
 }
 
+TEST_F(InterfaceTest, ACanvasOrderSetAfterItWasEnabledDrawsAndTakesTouchesThere) {
+    // Made outside a scene builder, so each canvas is enabled before its order is set.
+    const auto make = [&](const char* name, int order) -> engine::Image& {
+        auto& root = engine::GameObject::Create(name);
+        root.AddComponent<engine::Canvas>().sortingOrder = order;
+        return Box(name, root, {0.5f, 0.5f}, {0, 0}, {200, 200})
+            .gameObject()
+            .AddComponent<engine::Image>();
+    };
+    engine::Image& top = make("Top", 50);
+    engine::Image& middle = make("Middle", 10);
+    engine::UiDrawList list;
+    list.Build(1280, 720);
+    ASSERT_GE(list.Drawn().size(), 2U);
+    EXPECT_EQ(list.Drawn().back(), &top);
+    EXPECT_EQ(engine::EventSystem::Raycast({640, 360}), &top);
+    // Raised above the other later on: it draws last and takes the touch.
+    middle.gameObject().Parent()->GetComponent<engine::Canvas>()->sortingOrder = 60;
+    list.Build(1280, 720);
+    EXPECT_EQ(list.Drawn().back(), &middle);
+    EXPECT_EQ(engine::EventSystem::Raycast({640, 360}), &middle);
+}
+
 TEST_F(InterfaceTest, MaskClipsAndTouchesOutsideItMiss) {
     auto& view = Box("View", *canvasObject, {0.5f, 0.5f}, {0, 0}, {100, 100});
     view.gameObject().AddComponent<engine::RectMask>();
