@@ -10,6 +10,7 @@
 #include "content/screens/LoadingScreen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Process.h"
 #include "engine/core/frame.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -188,6 +189,36 @@ TEST_F(LoadingScreenTest, MoreRivalsThanPanelsFillsEveryPanelAndSaysSo) {
     LoadingController::Display(true, false);
     EXPECT_EQ(ShownRivals().size(), screen->racers.size());
     EXPECT_TRUE(log.Contains("rivals but the card has"));
+}
+
+}  // namespace
+
+#include "tests/support/RideFixture.h"
+
+namespace {
+
+TEST(RaceSceneLoadingScreen, CoversTheSceneUntilTheRunIsReady) {
+    struct Case {
+        game::GameType mode;
+        bool card;  // the race card rather than the plain cover
+    };
+    for (const Case& c : {Case{game::GameType::FreeRide, false}, Case{game::GameType::Racing, true},
+                          Case{game::GameType::Multiplayer, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        engine::Process::Reset();
+        testsupport::RideOptions options;
+        options.mode = c.mode;
+        options.traffic = false;
+        testsupport::RideFixture ride(options);
+        LoadingController* screen = LoadingController::Instance();
+        ASSERT_NE(screen, nullptr);
+        // Built, not yet stepped: the cover is up.
+        EXPECT_TRUE(LoadingController::IsOpen());
+        EXPECT_EQ(screen->racingContainer->ActiveSelf(), c.card);
+        EXPECT_EQ(screen->loadingContainer->ActiveSelf(), !c.card);
+        ride.Step();
+        EXPECT_FALSE(LoadingController::IsOpen());
+    }
 }
 
 }  // namespace
