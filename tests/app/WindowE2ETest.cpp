@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -596,6 +597,85 @@ TEST_F(WindowE2E, AFreshInstallationsRideWaitsUnderTheConsentForm) {
     EXPECT_GT(share, 0.5);
     EXPECT_GT(button.red, 200.0);
     EXPECT_GT(button.green, 150.0);
+    EXPECT_LT(button.blue, 80.0);
+}
+
+// Leaving the window and coming back, as a desktop does it (the window unmapped, mapped again
+// and given the focus, by xdotool): the ride is on its pause screen when the player is back.
+TEST_F(WindowE2E, LeavingTheWindowAndComingBackPausesTheRide) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    const fs::path shotDir = _dir / "away";
+    const std::string out = (_dir / "away-out.json").string();
+    const std::string err = (_dir / "away-err.txt").string();
+    const std::string binary = LANESPLIT_BINARY;
+    const std::string dataDir = (_dir / "data").string();
+    const std::string shotDirText = shotDir.string();
+    std::vector<std::string> args = {binary,
+                                     "--data-dir",
+                                     dataDir,
+                                     "--log-level",
+                                     "warning",
+                                     "--set",
+                                     "consent.answer=not_required",
+                                     "--screenshot-at",
+                                     "5,9",
+                                     "--screenshot-dir",
+                                     shotDirText,
+                                     "ride",
+                                     "--bot",
+                                     "--seconds",
+                                     "10",
+                                     "--audio",
+                                     "none"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string display = "DISPLAY=" + _server.Display();
+    std::vector<std::string> env = {display, "LIBGL_ALWAYS_SOFTWARE=1", WindowSanitizerOptions};
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            env.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // In game by its fifth second (the countdown takes about three).
+    const fs::path inGame = shotDir / "screenshot-5.00s.png";
+    bool riding = false;
+    for (int i = 0; i < 600 && !riding; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        riding = fs::exists(inGame);
+    }
+    // With no window manager on the server, mapping the window again does not give it the
+    // focus: xdotool gives it, as a desktop's window manager would.
+    const std::string xdotool = display + " xdotool search --name '^Lanesplit$'";
+    const int away = std::system((xdotool + " windowunmap --sync && sleep 0.5 && " + xdotool +
+                                  " windowmap --sync && " + xdotool + " windowfocus --sync")
+                                     .c_str());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(riding) << "the ride never reached its fifth second";
+    EXPECT_EQ(away, 0) << "xdotool could not hide and show the window";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::ReadAll(err);
+    const json summary = json::parse(testsupport::ReadAll(out), nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << testsupport::ReadAll(out);
+    EXPECT_EQ(summary["status"], "Paused");
+    // The pause screen's resume button: the game's yellow in the screen's middle.
+    const Picture shot = Picture::Load(shotDir / "screenshot-9.00s.png");
+    ASSERT_EQ(shot.width, 1280);
+    const auto [button, share] = Dominant(shot, Region{0.42, 0.61, 0.58, 0.67});
+    EXPECT_GT(share, 0.5);
+    EXPECT_GT(button.red, 180.0);
     EXPECT_LT(button.blue, 80.0);
 }
 
