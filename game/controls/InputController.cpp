@@ -203,7 +203,9 @@ void InputController::UpdateSteering(float dt) {
             const float h = Input::GetAxis("Horizontal");
             steeringAngle =
                 Lerp(steeringAngle, h, Clamp01(dt * sensitivity * JoystickFollowFactor));
-            if (Input::GetKeyDown(KeyCode::C) || Input::GetJoystickButtonDown(Input::ButtonBack)) {
+            // The pad's back button on an open dialog is its back key, not the camera.
+            if (Input::GetKeyDown(KeyCode::C) ||
+                (Input::GetJoystickButtonDown(Input::ButtonBack) && !Input::PadOnInterface())) {
                 toggleCamera(false);
             }
             if (Input::GetKeyDown(KeyCode::Space) || Input::GetJoystickButtonDown(Input::ButtonA)) {

@@ -14,6 +14,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusLayer.h"
 #include "game/data/DataController.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/GameOverController.h"
@@ -442,6 +444,22 @@ TEST_F(InputControllerTest, JoystickCameraKeyAndPadBackButtonCycle) {
 }
 
 // [Section] Back key and pause
+
+TEST_F(InputControllerTest, ThePadsBackOnTheOpenPauseResumesWithoutTurningTheCamera) {
+    Build(ControlMode::JOYSTICK);
+    DataController::SetCameraMode(CameraMode::Top);
+    engine::GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
+    engine::GameObject::Create("Pause").AddComponent<engine::FocusLayer>();
+    PauseController::IsOpen = true;
+    Step();  // the event system hands the pad to the open dialog
+    Counter resume(InputController::resumePressed);
+    Input::SetJoystickButton(Input::ButtonBack, true);
+    Step();
+    Input::SetJoystickButton(Input::ButtonBack, false);
+    Step();
+    EXPECT_EQ(resume.count, 1);
+    EXPECT_EQ(DataController::CameraMode(), CameraMode::Top);
+}
 
 TEST_F(InputControllerTest, BackKeyResumesWhilePausedAndGoesHomeFromGameOver) {
     Build(ControlMode::GYRO);
