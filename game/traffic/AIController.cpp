@@ -426,16 +426,18 @@ void AIController::UpdateLaneChange(float now, float& x, float& leanValue) {
 }
 
 void AIController::TurnAlong(engine::Transform& self, glm::vec3 direction, float t) {
-    const glm::quat from = self.Rotation();
     const engine::Transform* parentTransform = self.Parent();
     const glm::quat parent =
         parentTransform != nullptr ? parentTransform->Rotation() : engine::IdentityRotation();
     const bool hasParent = parentTransform != nullptr;
-    if (_lastTurn.valid && hasParent == _lastTurn.hasParent && SameBits(from, _lastTurn.from) &&
+    // With the parent's and its own rotation as the last turn left them, the world rotation is
+    // the one that turn gave (worked out then), so a settled heading is known without reading it.
+    if (_lastTurn.valid && _lastTurn.settled && hasParent == _lastTurn.hasParent &&
         SameBits(parent, _lastTurn.parent) && SameBits(direction, _lastTurn.direction) &&
         SameBits(t, _lastTurn.t) && SameBits(self.LocalRotation(), _lastTurn.result)) {
         return;  // the turn would set the rotation it already has, bit for bit
     }
+    const glm::quat from = self.Rotation();
     // Straight on, the heading aimed at is the same every frame: looked up once.
     const glm::quat target = _lastTurn.valid && SameBits(direction, _lastTurn.direction)
                                  ? _lastTurn.target
@@ -453,7 +455,11 @@ void AIController::TurnAlong(engine::Transform& self, glm::vec3 direction, float
     } else {
         self.SetRotation(turned);
     }
-    _lastTurn = {from, parent, direction, t, target, self.LocalRotation(), hasParent, true};
+    const glm::quat result = self.LocalRotation();
+    // The world rotation the transform will give from here (Transform's parent × local).
+    const glm::quat after = hasParent ? parent * result : result;
+    _lastTurn = {
+        from, parent, direction, t, target, result, hasParent, true, SameBits(after, from)};
 }
 
 void AIController::MoveTo(engine::Transform& self, glm::vec3 position) {
@@ -688,11 +694,12 @@ bool AIController::ChangeLane(int n) {
 // [Section] Lights
 
 void AIController::SwitchStops(bool on) {
-    const float now = engine::Time::time();
-    if (_stopLightOn && now - _stopLightTime < StopLightHoldSeconds) {
+    // Nothing to switch, whatever the hold: the usual case, every frame.
+    if (on == _stopLightOn) {
         return;
     }
-    if (on == _stopLightOn) {
+    const float now = engine::Time::time();
+    if (_stopLightOn && now - _stopLightTime < StopLightHoldSeconds) {
         return;
     }
     _stopLightOn = on;

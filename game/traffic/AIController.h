@@ -202,9 +202,9 @@ private:
     float _engineVolume = 1.0f;
     engine::EventToken _volumeToken;
     // The last turn along the step: its inputs (world rotation, parent's rotation, direction,
-    // rate), the heading it aimed at and the local rotation it gave. The same inputs give the
-    // same bits, so a vehicle that has settled on its heading (driving straight on) skips the
-    // turn.
+    // rate), the heading it aimed at, the local rotation it gave and whether the world rotation
+    // it gave is the one it started from. The same inputs give the same bits, so a vehicle that
+    // has settled on its heading (driving straight on) skips the turn.
     struct Turn {
         glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
         glm::quat parent{1.0f, 0.0f, 0.0f, 0.0f};
@@ -214,6 +214,7 @@ private:
         glm::quat result{1.0f, 0.0f, 0.0f, 0.0f};
         bool hasParent = false;
         bool valid = false;
+        bool settled = false;
     };
     Turn _lastTurn;
     // The inverse of the parent's world rotation the last turn was set through (the world-to-local
