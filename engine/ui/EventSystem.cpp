@@ -165,6 +165,7 @@ void EventSystem::FollowLayers() {
             // entry control when they come.
             SetSelected(top->ReturnSelection());
             _entryPending = _selected.Get() == nullptr;
+            _controlsSeen = Selectable::ControlsVersion();
             return;
         }
         // The last layer closed: the focus goes back to what had it before that layer opened,
@@ -187,10 +188,14 @@ void EventSystem::FollowLayers() {
     }
     GameObject* selected = _selected.Get();
     const bool gone = !_selected.Handle().IsNull() && selected == nullptr;
-    if (gone || (selected != nullptr && !IsUsable(selected)) ||
-        (_entryPending && selected == nullptr)) {
+    // A layer still waiting for a control looks again only when the controls changed, so a
+    // layer with nothing to focus costs no search per frame.
+    const bool mayHaveCome =
+        _entryPending && selected == nullptr && Selectable::ControlsVersion() != _controlsSeen;
+    if (gone || (selected != nullptr && !IsUsable(selected)) || mayHaveCome) {
         SetSelected(top->EntrySelection());
         _entryPending = _selected.Get() == nullptr && _entryPending;
+        _controlsSeen = Selectable::ControlsVersion();
     }
 }
 

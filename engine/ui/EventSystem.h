@@ -79,6 +79,7 @@ private:
     Ref<FocusLayer> _top;        // the top layer the focus last followed
     bool _hadTop = false;        // a layer was on top then (it may be gone since)
     bool _entryPending = false;  // the top layer had no control to focus yet
+    unsigned _controlsSeen = 0;  // Selectable::ControlsVersion() when it last looked
     glm::vec2 _heldDirection{0.0f};
     double _repeatAt = 0.0;
 };

@@ -18,13 +18,25 @@ std::vector<Selectable*>& Registry() {
     return all;
 }
 
+unsigned& Version() {
+    static unsigned version = 0;
+    return version;
+}
+
 }  // namespace
 
 const std::vector<Selectable*>& Selectable::AllSelectables() {
     return Registry();
 }
 
+unsigned Selectable::ControlsVersion() {
+    return Version();
+}
+
 void Selectable::SetInteractable(bool value) {
+    if (value != _interactable) {
+        ++Version();
+    }
     _interactable = value;
     if (!value) {
         _pressed = false;
@@ -92,11 +104,13 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
     Registry().push_back(this);
+    ++Version();
     ApplyTint();
 }
 
 void Selectable::OnDisable() {
     std::erase(Registry(), this);
+    ++Version();
     _pressed = false;
     ApplyTint();
 }
@@ -124,6 +138,7 @@ void Selectable::ApplyTint() {
 
 void Selectable::ResetState() {
     Registry().clear();
+    Version() = 0;
 }
 
 LANESPLIT_REGISTER_RESET(Selectable, &Selectable::ResetState);

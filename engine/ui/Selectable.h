@@ -35,6 +35,9 @@ public:
 
     // The live controls, for navigation.
     [[nodiscard]] static const std::vector<Selectable*>& AllSelectables();
+    // Changes whenever a control goes live, stops, or is switched on or off for interaction,
+    // so a layer waiting for a control to focus looks again only when one may have come.
+    [[nodiscard]] static unsigned ControlsVersion();
     // The nearest navigable, interactable control from this one in a direction (screen axes)
     // among those under `within` (every control when null), or nullptr.
     [[nodiscard]] Selectable* FindNeighbour(glm::vec2 direction,

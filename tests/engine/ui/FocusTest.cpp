@@ -148,6 +148,18 @@ TEST_F(FocusTest, ALayerOpenedBelowTheTopOneWaitsForItsTurn) {
     EXPECT_EQ(events->Selected(), screen.Button(1));
 }
 
+TEST_F(FocusTest, ALayerWhoseControlsComeLaterFocusesTheFirstOneToCome) {
+    // A popup opens before its buttons are given (or an advert before its close button shows).
+    Layer popup = MakeLayer("Popup", {{640, 300}}, 10);
+    popup.Button(0)->SetActive(false);
+    popup.root->SetActive(true);
+    Frames(3);
+    EXPECT_EQ(events->Selected(), nullptr);
+    popup.Button(0)->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(events->Selected(), popup.Button(0));
+}
+
 TEST_F(FocusTest, AfterTheMouseTheFirstKeyShowsTheFocusBeforeMovingOrPressing) {
     Layer screen = MakeLayer("Screen", {{640, 500}, {640, 300}});
     CountClicks(screen);
