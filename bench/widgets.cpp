@@ -2,8 +2,10 @@
 // of 40 rows (picture, label, button) laid out by a vertical group and a size fitter, a slider,
 // a pair of toggles, a text field being edited with its blinking caret, a looping clip, 30
 // running tweens and a typewriter, walked into a draw list at 1280 x 720. One case leaves the
-// screen alone; the other drags the list up and down with a finger every frame. Prints ns per
-// frame and the heap allocations per steady frame (must be 0).
+// screen alone; one drags the list up and down with a finger every frame; one holds the down
+// and then the up arrow on the screen as a focus layer, so the focus repeats through the rows,
+// the list scrolls after it and the focus ring follows. Prints ns per frame and the heap
+// allocations per steady frame (must be 0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
@@ -57,11 +60,16 @@ engine::Text& Label(engine::GameObject& parent, std::string text) {
     return label;
 }
 
-void BuildScreen() {
+enum class Hands { Off, Dragging, HoldingArrows };
+
+void BuildScreen(Hands hands) {
     engine::Input::InstallPollHook({});
     engine::GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
     auto& canvas = engine::GameObject::Create("Menu");
     canvas.AddComponent<engine::Canvas>();
+    if (hands == Hands::HoldingArrows) {
+        canvas.AddComponent<engine::FocusLayer>();
+    }
 
     // The list: 500 x 600 on the left.
     auto& view = Box(canvas, "Scroll View", {0, 0}, {300, 360}, {500, 600});
@@ -153,16 +161,22 @@ void GrowDrawList(engine::UiDrawList& list) {
     tip->Play();
 }
 
-void Run(benchmark::State& state, bool dragging) {
+void Run(benchmark::State& state, Hands hands) {
     engine::Process::Reset();
     const engine::LogCapture quiet;
-    BuildScreen();
+    BuildScreen(hands);
     engine::UiDrawList list;
     GrowDrawList(list);
     int frame = 0;
     const auto step = [&] {
         engine::Touch touch;
-        if (dragging) {
+        if (hands == Hands::HoldingArrows) {
+            // Two seconds down, two seconds up: a move every 0.12 s after the first 0.4 s.
+            const bool down = frame % 240 < 120;
+            engine::Input::SetKey(engine::KeyCode::DownArrow, down);
+            engine::Input::SetKey(engine::KeyCode::UpArrow, !down);
+        }
+        if (hands == Hands::Dragging) {
             // Up and down over the list, a full swing every two seconds.
             const float y = 360.0f + 200.0f * std::sin(static_cast<float>(frame) * 0.05f);
             touch.position = {300.0f, y};
@@ -189,14 +203,19 @@ void Run(benchmark::State& state, bool dragging) {
 }
 
 void BM_MenuScreenAtRest(benchmark::State& state) {
-    Run(state, false);
+    Run(state, Hands::Off);
 }
 BENCHMARK(BM_MenuScreenAtRest)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuScreenListDragged(benchmark::State& state) {
-    Run(state, true);
+    Run(state, Hands::Dragging);
 }
 BENCHMARK(BM_MenuScreenListDragged)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuScreenArrowsHeld(benchmark::State& state) {
+    Run(state, Hands::HoldingArrows);
+}
+BENCHMARK(BM_MenuScreenArrowsHeld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
