@@ -27,20 +27,6 @@ constexpr glm::vec4 CardShade{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr glm::vec4 SoftWhite{0.82f, 0.84f, 0.9f, 1.0f};
 constexpr glm::vec2 Centre{0.5f, 0.5f};
 
-engine::TexturePtr PaintAlpha(int w, int h, auto&& alphaAt) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float a = alphaAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] =
-                static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
-        }
-    }
-    auto texture = std::make_shared<engine::Texture>(w, h, std::move(rgba));
-    texture->repeat = false;
-    return texture;
-}
-
 // A five-pointed star, 40 px across, by its signed distance to the outline (anti-aliased).
 float StarCoverage(float x, float y) {
     constexpr float Size = 40.0f;
@@ -72,11 +58,11 @@ float StarCoverage(float x, float y) {
 void RegisterLoadingSprites() {
     RegisterSprites();
     if (!engine::Sprites::Contains(StarSprite))
-        engine::Sprites::Register(std::string(StarSprite), PaintAlpha(40, 40, StarCoverage));
+        engine::Sprites::Register(std::string(StarSprite), PaintCoverage(40, 40, StarCoverage));
     if (!engine::Sprites::Contains(ChequerSprite)) {
         // Two rows of 16 px squares: the finish-line band along the card's foot.
         engine::Sprites::Register(std::string(ChequerSprite),
-                                  PaintAlpha(512, 32, [](float x, float y) {
+                                  PaintCoverage(512, 32, [](float x, float y) {
                                       const int column = static_cast<int>(x) / 16;
                                       const int row = static_cast<int>(y) / 16;
                                       return (column + row) % 2 == 0 ? 1.0f : 0.12f;

@@ -32,7 +32,6 @@ constexpr vec2 TopLeft{0.0f, 1.0f};
 constexpr vec2 TopRight{1.0f, 1.0f};
 constexpr vec2 BottomRight{1.0f, 0.0f};
 constexpr vec2 BottomCenter{0.5f, 0.0f};
-constexpr vec4 DarkLabel{0.12f, 0.1f, 0.05f, 1.0f};
 constexpr vec4 Caption{0.75f, 0.78f, 0.84f, 1.0f};
 constexpr vec4 CoinYellow{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr vec4 TicketGreen{0.224f, 0.706f, 0.29f, 1.0f};
@@ -47,17 +46,6 @@ engine::Text& CoinLetters(engine::Text& label) {
     label.DrawLetterAs(U'N', 0);
     label.DrawLetterAs(U'C', CoinSign);
     return label;
-}
-
-ButtonParts TermButton(GameObject& parent, const char* name, const char* term, vec4 color,
-                       vec2 anchor, vec2 position, vec2 size, float fontSize) {
-    ButtonParts parts = MakeButton(parent, name, " ", color, anchor, position, size, fontSize);
-    BindTerm(*parts.label, term, true);
-    if (color == Yellow) {
-        parts.label->color = DarkLabel;
-        parts.label->shadow = false;
-    }
-    return parts;
 }
 
 // A round button with a glyph, a caption under it, `size` across.

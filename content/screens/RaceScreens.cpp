@@ -64,18 +64,6 @@ void OnClick(const ui::ButtonParts& parts, void (game::InputController::*call)()
     });
 }
 
-ui::ButtonParts TermButton(GameObject& parent, const char* name, const char* term, glm::vec4 color,
-                           vec2 anchor, vec2 position, vec2 size, float fontSize = 28.0f) {
-    ui::ButtonParts parts =
-        ui::MakeButton(parent, name, " ", color, anchor, position, size, fontSize);
-    ui::BindTerm(*parts.label, term, true);
-    if (color == ui::Yellow) {
-        parts.label->color = {0.12f, 0.1f, 0.05f, 1.0f};
-        parts.label->shadow = false;
-    }
-    return parts;
-}
-
 // A row of the results and pause screens: caption on the left, value on the right.
 engine::Text& Row(GameObject& panel, const char* name, const char* term, float y, float width,
                   engine::Text** coins = nullptr) {
@@ -244,8 +232,8 @@ game::PauseController& BuildPause(GameObject& canvas) {
     pause.frontliftPointsLabel =
         &Row(panel.gameObject(), "frontlift", "results_frontlift", -290, Width);
 
-    auto resume = TermButton(panel.gameObject(), "resumeButton", "button_resume", ui::Yellow,
-                             BottomCenter, {0, 80}, {300, 64}, 30.0f);
+    auto resume = ui::TermButton(panel.gameObject(), "resumeButton", "button_resume", ui::Yellow,
+                                 BottomCenter, {0, 80}, {300, 64}, 30.0f);
     resume.background->rectTransform().pivot = {0.5f, 0.0f};
     OnClick(resume, &game::InputController::resumeClicked);
     pause.resumeButton = &resume.background->gameObject();
@@ -258,8 +246,8 @@ game::PauseController& BuildPause(GameObject& canvas) {
                  {"settingsButton", "button_settings", 0, &game::InputController::settingsClicked},
                  {"restartButton", "button_restart", 180, &game::InputController::restartClicked}};
     for (const auto& b : small) {
-        auto parts = TermButton(panel.gameObject(), b.name, b.term, ui::Gray, BottomCenter,
-                                {b.x, 18}, {168, 50}, 22.0f);
+        auto parts = ui::TermButton(panel.gameObject(), b.name, b.term, ui::Gray, BottomCenter,
+                                    {b.x, 18}, {168, 50}, 22.0f);
         parts.background->rectTransform().pivot = {0.5f, 0.0f};
         OnClick(parts, b.call);
     }
@@ -391,8 +379,8 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     screen.upgradeCarGo = &upgrade.gameObject();
 
     // Watch and double, below the panel.
-    auto watch = TermButton(container, "watchAndMultiply", "results_watchdouble", ui::Yellow,
-                            BottomCenter, {-40, 18}, {380, 62}, 24.0f);
+    auto watch = ui::TermButton(container, "watchAndMultiply", "results_watchdouble", ui::Yellow,
+                                BottomCenter, {-40, 18}, {380, 62}, 24.0f);
     watch.background->rectTransform().pivot = {0.5f, 0.0f};
     watch.label->rectTransform().Stretch(16, 22, 16, 4);
     screen.watchAndMultiplyButton = &watch.background->gameObject();
@@ -434,8 +422,8 @@ game::GameOverController& BuildResults(GameObject& canvas) {
          &screen.nextButton},
     };
     for (const auto& b : buttons) {
-        auto parts = TermButton(p, b.name, b.term, b.color, BottomCenter, {b.x, 24},
-                                {b.field ? 250.0f : 160.0f, 58}, 24.0f);
+        auto parts = ui::TermButton(p, b.name, b.term, b.color, BottomCenter, {b.x, 24},
+                                    {b.field ? 250.0f : 160.0f, 58}, 24.0f);
         parts.background->rectTransform().pivot = Center;
         parts.background->rectTransform().anchoredPosition.y = 52;
         OnClick(parts, b.call);
@@ -474,14 +462,14 @@ game::ExtraLifeUIController& BuildSecondChance(GameObject& canvas) {
     bar.type = engine::Image::Type::Filled;
     dialogController.timerProgressFG = &bar;
 
-    auto ad = TermButton(p, "skipWithAd", "secondchance_watch", ui::Yellow, BottomCenter, {0, 96},
-                         {340, 66}, 28.0f);
+    auto ad = ui::TermButton(p, "skipWithAd", "secondchance_watch", ui::Yellow, BottomCenter,
+                             {0, 96}, {340, 66}, 28.0f);
     ad.background->rectTransform().pivot = {0.5f, 0.0f};
     (void)ad.button->onClick.Add(
         [&dialogController] { dialogController.ButtonContinueWithAdClicked(); });
     dialogController.skipWithAdButton = &ad.background->gameObject();
-    auto ticket = TermButton(p, "skipWithTicket", "secondchance_ticket", ui::Yellow, BottomCenter,
-                             {0, 96}, {340, 66}, 28.0f);
+    auto ticket = ui::TermButton(p, "skipWithTicket", "secondchance_ticket", ui::Yellow,
+                                 BottomCenter, {0, 96}, {340, 66}, 28.0f);
     ticket.background->rectTransform().pivot = {0.5f, 0.0f};
     ticket.label->rectTransform().Stretch(16, 4, 90, 4);
     dialogController.ticketLabel =
@@ -492,8 +480,8 @@ game::ExtraLifeUIController& BuildSecondChance(GameObject& canvas) {
     (void)ticket.button->onClick.Add(
         [&dialogController] { dialogController.ButtonContinueWithTicketClicked(); });
     dialogController.skipWithTicketButton = &ticket.background->gameObject();
-    auto cancel = TermButton(p, "cancel", "results_nothanks", ui::Gray, BottomCenter, {0, 24},
-                             {220, 52}, 22.0f);
+    auto cancel = ui::TermButton(p, "cancel", "results_nothanks", ui::Gray, BottomCenter, {0, 24},
+                                 {220, 52}, 22.0f);
     cancel.background->rectTransform().pivot = {0.5f, 0.0f};
     (void)cancel.button->onClick.Add(
         [&dialogController] { dialogController.ButtonCancelClicked(); });

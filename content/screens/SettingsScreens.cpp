@@ -39,7 +39,6 @@ constexpr vec2 TopRight{1.0f, 1.0f};
 constexpr glm::vec4 Backdrop{0.0f, 0.0f, 0.0f, 0.62f};
 constexpr glm::vec4 Caption{0.75f, 0.78f, 0.84f, 1.0f};
 constexpr glm::vec4 Field{0.2f, 0.22f, 0.26f, 1.0f};
-constexpr glm::vec4 ButtonText{0.26f, 0.19f, 0.0f, 1.0f};
 
 // [Section] Helpers
 
@@ -78,15 +77,6 @@ void RowCaption(GameObject& panel, const std::string& name, const char* term, fl
     engine::Text& caption = Label(panel, name + "Caption", "", 24.0f, TopLeft, {40, y},
                                   {250, CaptionHeight}, TextAnchor::MiddleLeft, Caption);
     BindTerm(caption, term, true);
-}
-
-ButtonParts TermButton(GameObject& parent, const std::string& name, const char* term,
-                       glm::vec4 color, vec2 anchor, vec2 position, vec2 size) {
-    ButtonParts parts = MakeButton(parent, name, "-", color, anchor, position, size, 28.0f);
-    parts.label->color = color == Yellow ? ButtonText : White;
-    parts.label->shadow = color != Yellow;
-    BindTerm(*parts.label, term, true);
-    return parts;
 }
 
 // One of the pair of unit toggles: a pill that lights up yellow while it is the chosen unit.

@@ -22,20 +22,6 @@ float RoundedCoverage(float x, float y, float w, float h, float r) {
     return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
 }
 
-engine::TexturePtr Paint(int w, int h, auto&& alphaAt) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float a = alphaAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] =
-                static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
-        }
-    }
-    auto texture = std::make_shared<engine::Texture>(w, h, std::move(rgba));
-    texture->repeat = false;
-    return texture;
-}
-
 // Cracks from a point of impact: a few jagged rays and rings, white on clear.
 engine::TexturePtr PaintGlass() {
     constexpr int Size = 256;
@@ -76,43 +62,58 @@ engine::TexturePtr PaintGlass() {
 
 }  // namespace
 
+engine::TexturePtr PaintCoverage(int w, int h, const std::function<float(float, float)>& alphaAt) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float a = alphaAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] =
+                static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    auto texture = std::make_shared<engine::Texture>(w, h, std::move(rgba));
+    texture->repeat = false;
+    return texture;
+}
+
 void RegisterSprites() {
     if (engine::Sprites::Contains(BoxSprite)) {
         return;
     }
     engine::Sprites::Register(
         std::string(BoxSprite),
-        Paint(48, 48, [](float x, float y) { return RoundedCoverage(x, y, 48, 48, 14); }),
+        PaintCoverage(48, 48, [](float x, float y) { return RoundedCoverage(x, y, 48, 48, 14); }),
         glm::vec4(16.0f));
     engine::Sprites::Register(
         std::string(PillSprite),
-        Paint(64, 64, [](float x, float y) { return RoundedCoverage(x, y, 64, 64, 31.5f); }),
+        PaintCoverage(64, 64,
+                      [](float x, float y) { return RoundedCoverage(x, y, 64, 64, 31.5f); }),
         glm::vec4(31.0f));
-    engine::Sprites::Register(std::string(CircleSprite), Paint(128, 128, [](float x, float y) {
-                                  return std::clamp(63.5f - std::hypot(x - 64.0f, y - 64.0f) + 0.5f,
-                                                    0.0f, 1.0f);
-                              }));
-    engine::Sprites::Register(std::string(RingSprite), Paint(128, 128, [](float x, float y) {
-                                  const float d = std::hypot(x - 64.0f, y - 64.0f);
-                                  return std::clamp(std::min(63.5f - d, d - 52.0f) + 0.5f, 0.0f,
-                                                    1.0f);
-                              }));
+    engine::Sprites::Register(
+        std::string(CircleSprite), PaintCoverage(128, 128, [](float x, float y) {
+            return std::clamp(63.5f - std::hypot(x - 64.0f, y - 64.0f) + 0.5f, 0.0f, 1.0f);
+        }));
+    engine::Sprites::Register(
+        std::string(RingSprite), PaintCoverage(128, 128, [](float x, float y) {
+            const float d = std::hypot(x - 64.0f, y - 64.0f);
+            return std::clamp(std::min(63.5f - d, d - 52.0f) + 0.5f, 0.0f, 1.0f);
+        }));
     engine::Sprites::Register(std::string(ShadeSprite),
-                              Paint(4, 64, [](float, float y) { return y / 64.0f; }));
+                              PaintCoverage(4, 64, [](float, float y) { return y / 64.0f; }));
     engine::Sprites::Register(std::string(WhiteSprite),
-                              Paint(4, 4, [](float, float) { return 1.0f; }));
+                              PaintCoverage(4, 4, [](float, float) { return 1.0f; }));
     engine::Sprites::Register(std::string(GlassSprite), PaintGlass());
     // The box's rounding with a 4-pixel line: a ring 8 units beyond a control follows the
     // curve of its box.
-    engine::Sprites::Register(std::string(FocusRingSprite),
-                              Paint(48, 48,
-                                    [](float x, float y) {
-                                        const float outer = RoundedCoverage(x, y, 48, 48, 16);
-                                        const float inner =
-                                            RoundedCoverage(x - 4.0f, y - 4.0f, 40, 40, 12);
-                                        return outer - inner;
-                                    }),
-                              glm::vec4(18.0f));
+    engine::Sprites::Register(
+        std::string(FocusRingSprite),
+        PaintCoverage(48, 48,
+                      [](float x, float y) {
+                          const float outer = RoundedCoverage(x, y, 48, 48, 16);
+                          const float inner = RoundedCoverage(x - 4.0f, y - 4.0f, 40, 40, 12);
+                          return outer - inner;
+                      }),
+        glm::vec4(18.0f));
     engine::FocusRing::SetStyle({engine::Sprites::Get(FocusRingSprite), Yellow, 8.0f});
 }
 
@@ -179,6 +180,19 @@ ButtonParts MakeButton(engine::GameObject& parent, std::string name, std::string
         parts.label = &Label(parts.background->gameObject(), "label", std::move(text), fontSize,
                              {0.5f, 0.5f}, {0.0f, 0.0f}, size - glm::vec2(24.0f, 8.0f));
         parts.label->rectTransform().Stretch(12.0f, 4.0f, 12.0f, 4.0f);
+    }
+    return parts;
+}
+
+ButtonParts TermButton(engine::GameObject& parent, std::string name, std::string_view term,
+                       glm::vec4 color, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                       float fontSize) {
+    ButtonParts parts =
+        MakeButton(parent, std::move(name), " ", color, anchor, position, size, fontSize);
+    BindTerm(*parts.label, term, true);
+    if (color == Yellow) {
+        parts.label->color = DarkLabel;
+        parts.label->shadow = false;
     }
     return parts;
 }

@@ -6,10 +6,12 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -36,6 +38,12 @@ inline constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 Green{0.3f, 0.73f, 0.0f, 1.0f};
 inline constexpr glm::vec4 Red{0.86f, 0.2f, 0.16f, 1.0f};
 inline constexpr glm::vec4 Blue{0.16f, 0.5f, 0.9f, 1.0f};
+// Captions on yellow buttons: dark on light, with no shadow.
+inline constexpr glm::vec4 DarkLabel{0.12f, 0.1f, 0.05f, 1.0f};
+
+// A white picture of `w` x `h` pixels whose coverage (alpha) at each pixel centre is
+// `alphaAt(x, y)`, clamped to 0..1: the interface tints it with its colour.
+engine::TexturePtr PaintCoverage(int w, int h, const std::function<float(float, float)>& alphaAt);
 
 // Paints and registers the shared sprites (once; later calls do nothing), and gives the focus
 // ring its look: the rounded outline in yellow.
@@ -67,6 +75,11 @@ struct ButtonParts {
 };
 // A pill button with a label (empty text: no label).
 ButtonParts MakeButton(engine::GameObject& parent, std::string name, std::string text,
+                       glm::vec4 color, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                       float fontSize = 28.0f);
+
+// A pill button captioned by a language term in capitals; yellow buttons get the dark caption.
+ButtonParts TermButton(engine::GameObject& parent, std::string name, std::string_view term,
                        glm::vec4 color, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                        float fontSize = 28.0f);
 

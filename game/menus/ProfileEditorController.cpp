@@ -156,23 +156,10 @@ void ProfileEditorController::CountryChanged(const std::string& code) {
 }
 
 void ProfileEditorController::DisplayHere() {
-    if (!_showing.IsNull()) {
-        return;  // already on its way
-    }
-    if (gameObject().ActiveInHierarchy()) {
-        _showing = StartRoutine(ShowAtEndOfFrame());
-    } else {
-        ShowNow();
-    }
-}
-
-engine::Routine ProfileEditorController::ShowAtEndOfFrame() {
-    co_await engine::EndOfFrame{};
-    ShowNow();
+    _opening.Request(*this, [this] { ShowNow(); });
 }
 
 void ProfileEditorController::ShowNow() {
-    _showing = {};
     if (container != nullptr) {
         container->SetActive(true);
     }
@@ -182,10 +169,7 @@ void ProfileEditorController::ShowNow() {
 }
 
 void ProfileEditorController::HideHere() {
-    if (!_showing.IsNull()) {
-        StopRoutine(_showing);
-        _showing = {};
-    }
+    _opening.Cancel(*this);
     if (container != nullptr) {
         container->SetActive(false);
     }

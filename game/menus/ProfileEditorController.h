@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneInstance.h"
+#include "game/menus/FrameEndOpening.h"
 
 namespace engine {
 class GameObject;
@@ -76,7 +77,6 @@ protected:
 private:
     void DisplayHere();
     void HideHere();
-    engine::Routine ShowAtEndOfFrame();
     void ShowNow();
     // The fields from the save: the stored name (a new generated one while none is stored, unless
     // the player has typed over the last one) and the stored country.
@@ -93,7 +93,7 @@ private:
     std::string _ipCountryCode;
     // The last name drawn, to tell it from one the player typed.
     std::string _generatedName;
-    engine::RoutineHandle _showing;
+    FrameEndOpening _opening;
     // Names are cosmetic: their own generator, so the game's one that lays out traffic is left
     // alone; seeded per run, so new players do not all get the same name.
     engine::Random _names;

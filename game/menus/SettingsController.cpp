@@ -132,24 +132,10 @@ void SettingsController::Awake() {
 }
 
 void SettingsController::DisplayHere() {
-    if (!_showing.IsNull()) {
-        return;  // already on its way
-    }
-    if (gameObject().ActiveInHierarchy()) {
-        _showing = StartRoutine(ShowAtEndOfFrame());
-    } else {
-        // No routine runs on a hidden object; show it now rather than never.
-        ShowNow();
-    }
-}
-
-engine::Routine SettingsController::ShowAtEndOfFrame() {
-    co_await engine::EndOfFrame{};
-    ShowNow();
+    _opening.Request(*this, [this] { ShowNow(); });
 }
 
 void SettingsController::ShowNow() {
-    _showing = {};
     if (container != nullptr) {
         container->SetActive(true);
     }
@@ -157,11 +143,7 @@ void SettingsController::ShowNow() {
 }
 
 void SettingsController::HideHere() {
-    if (!_showing.IsNull()) {
-        // Hidden in the frame it was asked for: it must not appear at the frame's end.
-        StopRoutine(_showing);
-        _showing = {};
-    }
+    _opening.Cancel(*this);
     if (container != nullptr) {
         container->SetActive(false);
     }

@@ -14,6 +14,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneInstance.h"
+#include "game/menus/FrameEndOpening.h"
 #include "game/run/Enums.h"
 
 namespace engine {
@@ -71,14 +72,13 @@ protected:
 private:
     void DisplayHere();
     void HideHere();
-    engine::Routine ShowAtEndOfFrame();
     void ShowNow();
     // Sets every control from the save and the lookup without writing anything back.
     void Refresh();
 
     // The language list's options as the lookup names them, to the names (filled at creation).
     std::map<std::string, std::string, std::less<>> _languages;
-    engine::RoutineHandle _showing;
+    FrameEndOpening _opening;
     // True while Refresh sets the controls: their change events then only show what is stored.
     bool _refreshing = false;
 
