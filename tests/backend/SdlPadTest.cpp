@@ -43,6 +43,7 @@ protected:
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();
 #endif
+        _leakCheckPaused = true;
         if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) {
             GTEST_SKIP() << "no SDL game-controller subsystem: " << SDL_GetError();
         }
@@ -68,7 +69,9 @@ protected:
             SDL_Quit();
         }
 #if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
+        if (_leakCheckPaused) {
+            __lsan_enable();
+        }
 #endif
     }
 
@@ -131,6 +134,7 @@ protected:
 
 private:
     bool _sdl = false;
+    bool _leakCheckPaused = false;
     int _index = -1;
     SDL_Joystick* _pad = nullptr;
 };

@@ -39,6 +39,7 @@ protected:
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();  // the display connection and GL driver keep allocations past SDL_Quit
 #endif
+        _leakCheckPaused = true;
         backend::WindowConfig config;
         config.width = 320;
         config.height = 180;
@@ -59,7 +60,10 @@ protected:
         _input.Close();
         _window.Close();
 #if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
+        // Only if SetUp paused it: a run without a display skips before that.
+        if (_leakCheckPaused) {
+            __lsan_enable();
+        }
 #endif
     }
 
@@ -74,6 +78,7 @@ protected:
     }
 
     backend::SdlWindow _window;
+    bool _leakCheckPaused = false;
     backend::SdlInput _input;
 };
 
