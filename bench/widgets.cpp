@@ -187,7 +187,10 @@ void Run(benchmark::State& state, Hands hands) {
         list.Build(1280, 720);
         ++frame;
     };
-    for (int i = 0; i < WarmUpFrames; ++i) {
+    // The held arrows reach every row only over a whole down-and-up swing (4 s): the buffers
+    // grow to the most the screen ever draws in the first one.
+    const int warmUp = hands == Hands::HoldingArrows ? 2 * 240 : WarmUpFrames;
+    for (int i = 0; i < warmUp; ++i) {
         step();
     }
     const std::uint64_t before = benchsupport::AllocationCount();
