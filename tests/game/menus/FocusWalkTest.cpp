@@ -272,6 +272,15 @@ protected:
             if (HasFatalFailure()) {
                 return;
             }
+            // A text field reached by the keys takes what is typed (the rider's name).
+            if (auto* field = control->GetComponent<engine::InputField>();
+                field != nullptr && !ByPad()) {
+                EXPECT_TRUE(field->IsFocused()) << where << ": reached but not editing";
+                const std::string before = field->text();
+                Input::AddInputText("Kai");
+                Step();
+                EXPECT_EQ(field->text(), before + "Kai") << where;
+            }
             // A drop-down opens on a press, and the back key closes only it.
             auto* list = control->GetComponent<game::SelectBox>();
             auto* countries = control->GetComponent<game::CountrySelectBox>();
