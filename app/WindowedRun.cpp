@@ -142,7 +142,10 @@ public:
         _desktopCalls.reset();
         game::DataController::qualityChanged.Remove(_qualityToken);
         _renderer.Shutdown();
-        if (_error.empty() && _nextShot < _options.screenshotTimes.size()) {
+        // Screenshots the run ended before are a failure, unless the player closed the window:
+        // then the run ended as asked.
+        if (_error.empty() && !_window.CloseRequested() &&
+            _nextShot < _options.screenshotTimes.size()) {
             _error = fmt::format("screenshot at {} s not taken: the ride ended at {:.2f} s",
                                  _options.screenshotTimes[_nextShot], LoopSeconds());
         }

@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -677,6 +679,305 @@ TEST_F(WindowE2E, LeavingTheWindowAndComingBackPausesTheRide) {
     EXPECT_GT(share, 0.5);
     EXPECT_GT(button.red, 180.0);
     EXPECT_LT(button.blue, 80.0);
+}
+
+// [A player's first two launches]
+// The game from a fresh data folder, played with real keys and clicks (xdotool) in the window:
+// the consent form, the story and its skip, the profile editor, the main screen, the settings
+// changed and closed, the exit question; then a second launch. Screenshots are taken every
+// second of the game's own clock and read as they come, so each step waits for what it needs
+// on the screen, not for a time that a busy machine might miss.
+class PlayerSession {
+public:
+    PlayerSession(const XServer& server, const fs::path& dataDir, const fs::path& shotDir)
+        : _server(server), _shotDir(shotDir) {
+        std::string at;
+        for (int s = 1; s <= SessionSeconds; ++s)
+            at += (at.empty() ? "" : ",") + std::to_string(s);
+        const std::string binary = LANESPLIT_BINARY;
+        std::vector<std::string> args = {binary,
+                                         "--data-dir",
+                                         dataDir.string(),
+                                         "--log-level",
+                                         "warning",
+                                         "--screenshot-at",
+                                         at,
+                                         "--screenshot-dir",
+                                         shotDir.string()};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1",
+                                        WindowSanitizerOptions};
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+                env.emplace_back(*e);
+        }
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        _out = (shotDir.parent_path() / (shotDir.filename().string() + "-out.json")).string();
+        _err = (shotDir.parent_path() / (shotDir.filename().string() + "-err.txt")).string();
+        posix_spawn_file_actions_addopen(&actions, 1, _out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, _err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&_pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~PlayerSession() { Stop(); }
+
+    // The next screenshot that `wanted` accepts, with its second; the pictures before it are
+    // passed by. Nothing (second 0) when the game ends or the session's time runs out first.
+    std::pair<int, Picture> WaitFor(const std::function<bool(const Picture&)>& wanted) {
+        while (_next <= SessionSeconds) {
+            const int second = _next;
+            Picture shot = Load(second);
+            if (shot.rgb.empty())
+                return {0, {}};
+            ++_next;
+            if (wanted(shot))
+                return {second, std::move(shot)};
+        }
+        return {0, {}};
+    }
+
+    // The screenshot of `second`, the ones before it passed by.
+    std::pair<int, Picture> At(int second) {
+        _next = std::max(_next, second);
+        return WaitFor([](const Picture&) { return true; });
+    }
+
+    // Keys go to the window with the keyboard focus on it, as a player's would.
+    void Keys(const std::string& keys) {
+        Xdotool("windowfocus --sync " + Window() + " key --delay 80 " + keys);
+    }
+    // A click at window pixels (1280 x 720).
+    void Click(int x, int y) {
+        Xdotool("mousemove --window " + Window() + " " + std::to_string(x) + " " +
+                std::to_string(y) + " click 1");
+    }
+
+    // Closes the game as the desktop does (SDL turns SIGTERM into the window's quit) and gives
+    // its exit code.
+    int Stop() {
+        if (_pid <= 0)
+            return _status;
+        kill(_pid, SIGTERM);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        _status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return _status;
+    }
+    [[nodiscard]] std::string Errors() const { return testsupport::ReadAll(_err); }
+
+    static constexpr int SessionSeconds = 90;
+
+private:
+    // Waits for the screenshot of `second` (up to a minute; the file is read again until it
+    // decodes whole, as it may still be being written).
+    Picture Load(int second) {
+        char name[64];
+        std::snprintf(name, sizeof name, "screenshot-%d.00s.png", second);
+        const fs::path path = _shotDir / name;
+        for (int i = 0; i < 1200; ++i) {
+            if (fs::exists(path)) {
+                Picture p = Picture::Load(path);
+                if (p.width == 1280 && p.height == 720)
+                    return p;
+            } else if (_pid > 0 && waitpid(_pid, &_status, WNOHANG) == _pid) {
+                _pid = -1;
+                return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+
+    const std::string& Window() {
+        if (_window.empty()) {
+            const std::string command = "DISPLAY=" + _server.Display() +
+                                        " timeout 60 xdotool search --sync --name '^Lanesplit$'";
+            if (FILE* pipe = popen(command.c_str(), "r")) {
+                char line[64] = {};
+                if (std::fgets(line, sizeof line, pipe) != nullptr)
+                    _window = std::to_string(std::strtoul(line, nullptr, 10));
+                pclose(pipe);
+            }
+        }
+        return _window;
+    }
+
+    void Xdotool(const std::string& arguments) {
+        const std::string command =
+            "DISPLAY=" + _server.Display() + " xdotool " + arguments + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "xdotool " << arguments;
+    }
+
+    const XServer& _server;
+    fs::path _shotDir;
+    std::string _out, _err, _window;
+    pid_t _pid = -1;
+    int _status = -1;
+    int _next = 1;
+};
+
+// What the screens look like, by their colours at known places of a 1280 x 720 window: a
+// plain stretch of each dialog's panel, its yellow button, the main screen's red career button
+// and yellow title, the settings' title, sound switch and speed unit.
+constexpr Colour PanelGrey{30, 32, 40};
+constexpr Colour SwitchGreen{77, 186, 0};
+constexpr Colour CareerRed{219, 51, 41};
+constexpr Region ConsentPanel{0.28, 0.52, 0.72, 0.55};
+constexpr Region ConsentTitle{0.36, 0.26, 0.64, 0.33};
+constexpr Region ConsentAccept{0.53, 0.63, 0.69, 0.69};
+constexpr Region ProfilePanel{0.3, 0.55, 0.7, 0.64};
+constexpr Region ProfileOk{0.53, 0.68, 0.7, 0.74};
+constexpr Region ExitPanel{0.3, 0.515, 0.7, 0.565};
+constexpr Region ExitCancel{0.56, 0.62, 0.67, 0.67};
+constexpr Region CareerButton{0.2, 0.61, 0.33, 0.68};
+constexpr Region MenuTitle{0.02, 0.17, 0.35, 0.29};
+constexpr Region SettingsTitle{0.41, 0.05, 0.59, 0.11};
+constexpr Region SettingsClose{0.41, 0.87, 0.59, 0.93};
+constexpr Region SoundSwitch{0.65, 0.155, 0.74, 0.22};
+constexpr Region SpeedUnitMph{0.65, 0.765, 0.74, 0.81};
+constexpr Region TopBar{0.0, 0.0, 1.0, 0.03};
+constexpr Region BottomBar{0.0, 0.97, 1.0, 1.0};
+constexpr Region Middle{0.0, 0.2, 1.0, 0.8};
+
+double MeanLuminanceOf(const Picture& p, Region r) {
+    double sum = 0.0;
+    long n = 0;
+    for (int y = static_cast<int>(r.top * p.height); y < static_cast<int>(r.bottom * p.height); ++y)
+        for (int x = static_cast<int>(r.left * p.width); x < static_cast<int>(r.right * p.width);
+             ++x, ++n)
+            sum += Luminance(&p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3]);
+    return n == 0 ? 0.0 : sum / static_cast<double>(n);
+}
+
+bool Panel(const Picture& p, Region plain) {
+    return ShareNear(p, plain, PanelGrey, 12.0) > 0.8;
+}
+bool ConsentForm(const Picture& p) {
+    return Panel(p, ConsentPanel) && ShareNear(p, ConsentAccept, ButtonYellow, 50.0) > 0.3;
+}
+// The story between its letterbox bars: both bars black, a lit picture between them.
+bool Story(const Picture& p) {
+    return MeanLuminanceOf(p, TopBar) < 2.0 && MeanLuminanceOf(p, BottomBar) < 2.0 &&
+           MeanLuminanceOf(p, Middle) > 10.0;
+}
+bool ProfileEditor(const Picture& p) {
+    return Panel(p, ProfilePanel) && ShareNear(p, ProfileOk, ButtonYellow, 50.0) > 0.3;
+}
+// Undimmed: no dialog over it.
+bool MainScreen(const Picture& p) {
+    return ShareNear(p, CareerButton, CareerRed, 20.0) > 0.5 &&
+           ShareNear(p, MenuTitle, ButtonYellow, 40.0) > 0.05;
+}
+bool SettingsPanel(const Picture& p) {
+    return ShareNear(p, SettingsTitle, ButtonYellow, 40.0) > 0.05 &&
+           ShareNear(p, SettingsClose, ButtonYellow, 40.0) > 0.3;
+}
+bool SoundOn(const Picture& p) {
+    return ShareNear(p, SoundSwitch, SwitchGreen, 40.0) > 0.5;
+}
+bool MphChosen(const Picture& p) {
+    return ShareNear(p, SpeedUnitMph, ButtonYellow, 50.0) > 0.4;
+}
+bool ExitQuestion(const Picture& p) {
+    return Panel(p, ExitPanel) && ShareNear(p, ExitCancel, ButtonYellow, 50.0) > 0.3;
+}
+
+TEST_F(WindowE2E, APlayersFirstTwoLaunchesThroughEveryStartUpScreen) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xdotool (scripts/setup installs it)";
+    const fs::path data = _dir / "player";
+    {
+        PlayerSession game(_server, data, _dir / "first");
+        // The consent form, with its title drawn, over the start-up; nothing moves beneath it for
+        // longer than the start-up would wait for an answer.
+        const auto [asked, consent] = game.WaitFor(ConsentForm);
+        ASSERT_GT(asked, 0) << "no consent form: " << game.Errors();
+        EXPECT_GT(ShareNear(consent, ConsentTitle, TextWhite, 30.0), 0.05) << "no title drawn";
+        const auto [later, stillAsked] = game.At(asked + 6);
+        ASSERT_GT(later, 0);
+        EXPECT_TRUE(ConsentForm(stillAsked)) << "the form went away unanswered";
+        EXPECT_LT(Difference(consent, stillAsked), 1.0) << "the game moved under the form";
+        game.Keys("Return");
+
+        // The story, between its letterbox bars; skipped with its button.
+        const auto [storySecond, story] = game.WaitFor(Story);
+        ASSERT_GT(storySecond, 0) << "no story after the consent";
+        game.Click(1160, 672);
+
+        // The profile editor of a new rider: a new name typed in, then OK.
+        const auto [profileSecond, profile] = game.WaitFor(ProfileEditor);
+        ASSERT_GT(profileSecond, 0) << "no profile editor after the story";
+        game.At(profileSecond + 1);  // open for a second: the name field has the keys
+        game.Keys(
+            "BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+            "BackSpace BackSpace BackSpace BackSpace");
+        game.Keys("N o v a");
+        game.At(profileSecond + 3);
+        game.Click(790, 508);
+
+        // The main screen; its settings: the sound switched off with Enter on the focused
+        // switch, miles per hour clicked, closed with Escape.
+        ASSERT_GT(game.WaitFor(MainScreen).first, 0) << "no main screen after the profile";
+        game.Click(1143, 47);
+        const auto [settingsSecond, settings] = game.WaitFor(SettingsPanel);
+        ASSERT_GT(settingsSecond, 0) << "the settings did not open";
+        EXPECT_TRUE(SoundOn(settings));
+        EXPECT_FALSE(MphChosen(settings));
+        game.Keys("Return");
+        game.Click(890, 568);
+        const auto [changedSecond, changed] =
+            game.WaitFor([](const Picture& p) { return SettingsPanel(p) && !SoundOn(p); });
+        ASSERT_GT(changedSecond, 0) << "the sound switch did not turn off";
+        EXPECT_TRUE(MphChosen(changed)) << "miles per hour was not chosen";
+        game.Keys("Escape");
+        ASSERT_GT(game.WaitFor(MainScreen).first, 0) << "the settings did not close";
+
+        // The exit question on the back key, and back to the main screen.
+        game.Keys("Escape");
+        ASSERT_GT(game.WaitFor(ExitQuestion).first, 0) << "no exit question";
+        game.Keys("Escape");
+        ASSERT_GT(game.WaitFor(MainScreen).first, 0) << "the exit question did not close";
+        EXPECT_EQ(game.Stop(), 0) << game.Errors();
+    }
+    {
+        // The second launch: no consent form and no story, straight to the main screen; the
+        // settings show what was chosen.
+        PlayerSession game(_server, data, _dir / "second");
+        const auto [menuSecond, menu] = game.WaitFor([](const Picture& p) {
+            EXPECT_FALSE(ConsentForm(p)) << "consent asked again";
+            EXPECT_FALSE(Story(p)) << "the story played again";
+            return MainScreen(p);
+        });
+        ASSERT_GT(menuSecond, 0) << "no main screen on the second launch: " << game.Errors();
+        game.Click(1143, 47);
+        const auto [settingsSecond, settings] = game.WaitFor(SettingsPanel);
+        ASSERT_GT(settingsSecond, 0) << "the settings did not open";
+        EXPECT_FALSE(SoundOn(settings)) << "the sound is on again";
+        EXPECT_TRUE(MphChosen(settings)) << "the speed unit is km/h again";
+        EXPECT_EQ(game.Stop(), 0) << game.Errors();
+    }
+    const auto exported =
+        testsupport::RunLanesplit("--data-dir " + data.string() + " save export -", _dir.Path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const json save = json::parse(exported.out, nullptr, false);
+    ASSERT_TRUE(save.is_object()) << exported.out;
+    EXPECT_EQ(save["name"]["value"], "Nova");
+    EXPECT_EQ(save["sfx"]["value"], 0.0);
+    EXPECT_EQ(save["speedUnitKMH"]["value"], false);
+    EXPECT_EQ(save["scenarioVideo"]["value"], false);
+    EXPECT_EQ(save["launchCount"]["value"], 2);
 }
 
 // Without a display the game says so and exits with 3 (scripts/play then lets the bot ride
