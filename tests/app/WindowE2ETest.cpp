@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -753,9 +754,20 @@ public:
         return WaitFor([](const Picture&) { return true; });
     }
 
-    // Keys go to the window with the keyboard focus on it, as a player's would.
+    // Keys go to the window, which has the keyboard focus from its first key on, as a player's
+    // would (focusing it again before each key would be the window losing and taking the focus:
+    // the game's pause and return, which may swallow a key).
     void Keys(const std::string& keys) {
-        Xdotool("windowfocus --sync " + Window() + " key --delay 80 " + keys);
+        if (!_focused) {
+            Xdotool("windowfocus --sync " + Window());
+            _focused = true;
+        }
+        // Each key held a tenth of a second, as a finger holds it, with a pause after.
+        std::string presses;
+        std::istringstream names(keys);
+        for (std::string key; names >> key;)
+            presses += " keydown " + key + " sleep 0.1 keyup " + key + " sleep 0.1";
+        Xdotool(presses.substr(1));
     }
     // A click at window pixels (1280 x 720).
     void Click(int x, int y) {
@@ -826,6 +838,7 @@ private:
     pid_t _pid = -1;
     int _status = -1;
     int _next = 1;
+    bool _focused = false;
 };
 
 // What the screens look like, by their colours at known places of a 1280 x 720 window: a
