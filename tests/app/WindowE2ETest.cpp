@@ -767,8 +767,17 @@ public:
         std::istringstream names(keys);
         for (std::string key; names >> key;)
             presses += " keydown " + key + " sleep 0.1 keyup " + key + " sleep 0.1";
-        Xdotool(presses.substr(1));
+        if (!presses.empty())
+            Xdotool(presses.substr(1));
     }
+    // A key held down for `seconds` (its repeats are the game's).
+    void Hold(const std::string& key, double seconds) {
+        Keys("");
+        Xdotool("keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key);
+    }
+    // The second of the next screenshot to be read.
+    [[nodiscard]] int Next() const { return _next; }
+
     // A click at window pixels (1280 x 720).
     void Click(int x, int y) {
         Xdotool("mousemove --window " + Window() + " " + std::to_string(x) + " " +
@@ -932,12 +941,13 @@ TEST_F(WindowE2E, APlayersFirstTwoLaunchesThroughEveryStartUpScreen) {
         // The profile editor of a new rider: a new name typed in, then OK.
         const auto [profileSecond, profile] = game.WaitFor(ProfileEditor);
         ASSERT_GT(profileSecond, 0) << "no profile editor after the story";
+        // The old name goes with Backspace held down (the field repeats it), the new one is
+        // typed after a frame has surely passed: a slow machine's frame then never holds both.
         game.At(profileSecond + 1);  // open for a second: the name field has the keys
-        game.Keys(
-            "BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
-            "BackSpace BackSpace BackSpace BackSpace");
+        game.Hold("BackSpace", 5.0);
+        game.At(game.Next() + 1);
         game.Keys("N o v a");
-        game.At(profileSecond + 3);
+        game.At(game.Next() + 1);
         game.Click(790, 508);
 
         // The main screen; its settings: the sound switched off with Enter on the focused
