@@ -45,6 +45,21 @@ TEST_F(GameRun, EveryLaunchIsCountedInThePlayersSave) {
     EXPECT_EQ(Export()["launchCount"]["value"], 4);
 }
 
+// Headless, the game runs its own scenes on the save: the start-up brings the services up and
+// opens the story on a first launch, the menu on the next; the menu's events reach analytics.
+TEST_F(GameRun, HeadlessLaunchesGoFromTheStartUpToTheStoryThenTheMenu) {
+    for (const char* scene : {"scenario", "mainmenu"}) {
+        const auto result = Run("--headless --frames 300");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(json::parse(result.out)["scene"], scene);
+    }
+    EXPECT_EQ(Export()["scenarioVideo"]["value"], false);
+    const auto tail = Run("analytics tail");
+    ASSERT_EQ(tail.exitCode, 0) << tail.err;
+    EXPECT_NE(tail.out.find(R"("event":"select_content")"), std::string::npos) << tail.out;
+    EXPECT_NE(tail.out.find(R"("user_property")"), std::string::npos) << tail.out;
+}
+
 TEST_F(GameRun, ToolRidesLeaveTheDataFolderAlone) {
     const auto result = Run("ride --headless --bot --seconds 0.5");
     ASSERT_EQ(result.exitCode, 0) << result.err;
