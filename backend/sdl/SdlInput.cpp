@@ -201,6 +201,13 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
                     Input::SetKey(*key, event.type == SDL_KEYDOWN);
                 }
             }
+            // An erasure goes in the typed text where it came, so letters typed before and
+            // after it in one slow frame keep their order (the key's own repeats included).
+            if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE &&
+                SDL_IsTextInputActive() == SDL_TRUE) {
+                const char erase[] = {Input::TypedBackspace, '\0'};
+                Input::AddInputText(erase);
+            }
             break;
         case SDL_TEXTINPUT:
             // Typed characters after the keyboard layout and any input method; only delivered

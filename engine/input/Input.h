@@ -110,8 +110,11 @@ public:
     // The touch at `index` (0..touchCount() - 1).
     [[nodiscard]] static const Touch& GetTouch(int index);
     // UTF-8 text typed since the previous frame (what the keyboard or the on-screen keyboard
-    // produced, not key presses); rolled like the key edges, empty when nothing was typed.
+    // produced, not key presses); rolled like the key edges, empty when nothing was typed. A
+    // device that knows the order of letters and erasures puts each Backspace in it as
+    // TypedBackspace, so a slow frame keeps "ab<-c" as "ac".
     [[nodiscard]] static std::string_view inputString();
+    static constexpr char TypedBackspace = '\b';
     // Whether a text field is being edited, so the device should deliver typed text (and show
     // its on-screen keyboard). Text fields set it; backends read it each poll.
     [[nodiscard]] static bool TextInputWanted();

@@ -312,10 +312,8 @@ void InputField::Update() {
             DeactivateInputField();
             return;
         }
-        if (const std::string_view typed = Input::inputString(); !typed.empty()) {
-            Insert(typed);
-        }
-        ReadKeys();
+        const bool erasedInText = TypeInOrder(Input::inputString());
+        ReadKeys(erasedInText);
     }
     if (_focused) {
         PlaceCaret();
@@ -335,15 +333,32 @@ bool InputField::Repeats(KeyCode key, double now) {
     return false;
 }
 
-void InputField::ReadKeys() {
+bool InputField::TypeInOrder(std::string_view typed) {
+    bool erased = false;
+    while (!typed.empty()) {
+        const std::size_t erase = typed.find(Input::TypedBackspace);
+        Insert(typed.substr(0, erase));
+        if (erase == std::string_view::npos) {
+            break;
+        }
+        EraseBefore();
+        erased = true;
+        typed.remove_prefix(erase + 1);
+    }
+    return erased;
+}
+
+void InputField::ReadKeys(bool erasedInText) {
     const double now = Time::realtimeSinceStartupAsDouble();
     if (_repeatKey != KeyCode::Count && !Input::GetKey(_repeatKey)) {
         _repeatKey = KeyCode::Count;
     }
     const std::size_t caretBefore = _caret;
-    if (Repeats(KeyCode::Backspace, now)) {
+    // Erasures the device put in the typed text have been made there (with its own repeats).
+    if (Repeats(KeyCode::Backspace, now) && !erasedInText && !_erasesInText) {
         EraseBefore();
     }
+    _erasesInText = _erasesInText || erasedInText;
     if (Repeats(KeyCode::Delete, now)) {
         EraseAfter();
     }

@@ -87,7 +87,9 @@ private:
     void EraseAfter();
     // Ends editing without onEndEdit (the field is going away).
     void EndFocus();
-    void ReadKeys();
+    // Types `typed` in its order, erasing at each TypedBackspace; whether it erased.
+    bool TypeInOrder(std::string_view typed);
+    void ReadKeys(bool erasedInText);
     // Whether `key` acts this frame: pressed now, or held long enough to repeat.
     bool Repeats(KeyCode key, double now);
     // Ends editing when a new touch lands somewhere else.
@@ -105,6 +107,9 @@ private:
     std::int64_t _endFrame = -1;
     double _blinkStart = 0.0;
     KeyCode _repeatKey = KeyCode::Count;
+    // Set once the device has put an erasure in the typed text: its Backspace key is then only a
+    // key, or a held one would erase twice (the device's repeats and this field's own).
+    bool _erasesInText = false;
     double _repeatAt = 0.0;
     std::uint16_t _fingersDown = 0;  // bit per finger, to tell new touches
     Ref<GameObject> _caretObject;

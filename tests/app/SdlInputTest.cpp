@@ -108,6 +108,26 @@ TEST(SdlInput, KeyRepeatsDoNotPressAgainAndATapWithinAFrameStillCounts) {
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::C));
 }
 
+TEST(SdlInput, ABackspaceTakesItsPlaceInTheTypedTextOnlyWhileAFieldIsEdited) {
+    backend::SdlInput input;
+    const auto text = [](const char* letters) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, letters, sizeof(e.text.text));
+        return e;
+    };
+    Input::SetTextInputWanted(true);
+    Frame(input, {});
+    // One slow frame: a letter, an erasure, a letter, then the key's own repeat.
+    Frame(input, {text("a"), Key(SDL_SCANCODE_BACKSPACE, true), text("b"),
+                  Key(SDL_SCANCODE_BACKSPACE, true, /*repeat=*/true)});
+    EXPECT_EQ(Input::inputString(), std::string("a\bb\b"));
+    Input::SetTextInputWanted(false);
+    Frame(input, {Key(SDL_SCANCODE_BACKSPACE, false)});
+    Frame(input, {Key(SDL_SCANCODE_BACKSPACE, true)});
+    EXPECT_EQ(Input::inputString(), "") << "a ride's Backspace is a key, not typing";
+}
+
 TEST(SdlInput, PadButtonsUseTheGameNumbers) {
     const struct {
         SDL_GameControllerButton sdl;

@@ -151,6 +151,24 @@ TEST_F(InputFieldTest, HeldBackspaceRepeatsAfterADelay) {
     EXPECT_NEAR(static_cast<double>(field.text().size()), 25.0 - 11.0, 1.0);
 }
 
+TEST_F(InputFieldTest, ErasuresInTheTypedTextKeepTheirOrderAndTheKeyDoesNotEraseAgain) {
+    InputField& field = MakeField();
+    Frames(1);
+    field.ActivateInputField();
+    Frames(1);
+    // A slow frame in which "ab", Backspace and "c" were typed: the device also reports the key.
+    Input::SetKey(KeyCode::Backspace, true);
+    Type("ab\bc");
+    EXPECT_EQ(field.text(), "ac");
+    // Held on: the device's own repeats erase, the field's repeat no longer does.
+    Frames(60);
+    EXPECT_EQ(field.text(), "ac");
+    Type("\b");
+    EXPECT_EQ(field.text(), "a");
+    Input::SetKey(KeyCode::Backspace, false);
+    Frames(1);
+}
+
 TEST_F(InputFieldTest, CaretBlinksOnTheRealClockAndFollowsTheText) {
     engine::Time::SetTimeScale(0.0f);  // a paused game still edits
     InputField& field = MakeField();
