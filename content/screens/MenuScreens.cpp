@@ -161,8 +161,10 @@ void BuildFrame(GameObject& root, game::MenuController& menu) {
     menu.playerNameLabel->rectTransform().pivot = {0.0f, 0.5f};
 
     // Right to left from the round buttons: coins, then tickets.
-    menu.coinsLabel =
-        &CoinLetters(Counter(frame, "coins", "\u00A9", CoinYellow, {-190.0f, -24.0f}, 230.0f));
+    // The counter's own coin badge stands for the letter C, so the figure alone shows.
+    menu.coinsLabel = &Counter(frame, "coins", "\u00A9", CoinYellow, {-190.0f, -24.0f}, 230.0f);
+    menu.coinsLabel->DrawLetterAs(U'N', 0);
+    menu.coinsLabel->DrawLetterAs(U'C', 0);
     menu.ticketsLabel =
         &Counter(frame, "tickets", "\u2605", TicketGreen, {-436.0f, -24.0f}, 150.0f);
 
