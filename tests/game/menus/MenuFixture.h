@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/audio/MenuSoundController.h"
+#include "tests/support/MenuGame.h"
 
 namespace menutest {
 
@@ -36,13 +37,7 @@ protected:
     }
 
     void BuildScene() {
-        engine::AudioDevice::Install(&audio);
-        engine::Canvas::SetScreenSize(1280, 720);
-        engine::Input::InstallPollHook({});
-        const auto tables = content::LoadLanguageTables();
-        EXPECT_TRUE(tables) << tables.Error();
-        content::RegisterSounds();
-        sound = &content::CreateMenuSound();
+        sound = &testsupport::BuildMenuBasics(audio);
         engine::GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
         canvas = &engine::GameObject::Create("Canvas");
         canvas->AddComponent<engine::Canvas>();

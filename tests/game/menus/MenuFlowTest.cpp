@@ -45,6 +45,7 @@
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
 #include "game/services/CloudServicesManager.h"
+#include "tests/support/MenuGame.h"
 
 namespace {
 
@@ -71,36 +72,8 @@ int CountOf(const std::vector<std::string>& events, const std::string& event) {
 class MenuFlow : public ::testing::Test {
 protected:
     MenuFlow() {
-        engine::AudioDevice::Install(&audio);
-        engine::Canvas::SetScreenSize(1280, 720);
-        engine::Input::InstallPollHook({});
-        const auto tables = content::LoadLanguageTables();
-        EXPECT_TRUE(tables) << tables.Error();
-        content::RegisterSounds();
-        sound = &content::CreateMenuSound();
-
-        auto cars = content::MotorbikeCatalogue::Load();
-        EXPECT_TRUE(cars) << cars.Error();
-        auto countries = content::CountryCatalogue::Load();
-        EXPECT_TRUE(countries) << countries.Error();
-        auto& app = engine::GameObject::Create("ApplicationController")
-                        .AddComponent<ApplicationController>();
-        app.cars = std::move(cars).Value();
-        app.countries = std::move(countries).Value();
-
-        content::RegisterMenuScene();
-        for (const auto& map : game::EnumTable<game::MapType>::Entries) {
-            for (const auto& time : game::EnumTable<game::TimeOfDay>::Entries) {
-                const std::string name =
-                    game::RaceSceneName(game::GameType::FreeRide, map.value, time.value);
-                engine::SceneManager::RegisterScene(
-                    name, [this, name](engine::Scene&) { loadedRaceScene = name; });
-            }
-        }
-        // A returning rider with a motorbike, the first tutorial step behind them.
-        DataController::SetPlayerName("Rider 4711");
-        DataController::SetLastSelectedCarModel(app.cars.front().model);
-        DataController::SetShouldDisplayTrainerForScenario(false);
+        sound = &testsupport::BuildMenuGame(
+            audio, [this](const std::string& name) { loadedRaceScene = name; });
     }
     ~MenuFlow() override { engine::AudioDevice::Install(nullptr); }
 
