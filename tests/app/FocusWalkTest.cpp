@@ -1,5 +1,5 @@
-// The menu walked headless with the keyboard alone, and again with a game pad alone (the engine
-// input set as SdlInput sets it from a pad: d-pad directions, A, B): from the main screen every
+// The menu walked headless with the keyboard alone, and again with a game pad alone (SDL's
+// virtual joystick read by the real SdlInput: d-pad, A, B): from the main screen every
 // control is reached by arrow presses, each is pressed, and every screen or overlay it opens (the
 // settings panel, the profile editor, the exit question, the "coming soon" popups) has each of
 // its own controls reached, its drop-down lists opened and closed, and is then left by the back
@@ -7,42 +7,36 @@
 // reached while an overlay is open. The story's skip is pressed the same ways.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "backend/null/NullAudio.h"
-#include "content/catalogue/CountryCatalogue.h"
-#include "content/catalogue/LanguageTables.h"
-#include "content/catalogue/MotorbikeCatalogue.h"
-#include "content/scenes/MenuScene.h"
 #include "content/scenes/StartupScenes.h"
-#include "content/sounds/SoundLibrary.h"
-#include "content/sounds/SoundScenes.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
 #include "engine/storage/SaveDatabase.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FocusLayer.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "game/audio/MenuSoundController.h"
 #include "game/data/DataController.h"
 #include "game/menus/CountrySelectBox.h"
 #include "game/menus/LoadingController.h"
-#include "game/menus/MenuController.h"
 #include "game/menus/Numerator.h"
 #include "game/menus/ScenarioController.h"
 #include "game/menus/SelectBox.h"
-#include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
+#include "tests/app/VirtualPad.h"
+#include "tests/support/MenuGame.h"
 
 namespace {
 
@@ -50,22 +44,59 @@ using engine::FocusLayer;
 using engine::GameObject;
 using engine::Input;
 using engine::KeyCode;
-using engine::PadDirection;
 
 constexpr float Frame = 1.0f / 60.0f;
 
-// The four ways, as keys and as a pad's directions.
+// The four ways, as keys and as a pad's d-pad buttons.
 struct Way {
     const char* name;
     glm::vec2 direction;
     KeyCode key;
-    PadDirection pad;
+    SDL_GameControllerButton pad;
 };
 constexpr Way Ways[] = {
-    {"up", {0.0f, 1.0f}, KeyCode::UpArrow, PadDirection::Up},
-    {"down", {0.0f, -1.0f}, KeyCode::DownArrow, PadDirection::Down},
-    {"left", {-1.0f, 0.0f}, KeyCode::LeftArrow, PadDirection::Left},
-    {"right", {1.0f, 0.0f}, KeyCode::RightArrow, PadDirection::Right},
+    {"up", {0.0f, 1.0f}, KeyCode::UpArrow, SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {"down", {0.0f, -1.0f}, KeyCode::DownArrow, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {"left", {-1.0f, 0.0f}, KeyCode::LeftArrow, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"right", {1.0f, 0.0f}, KeyCode::RightArrow, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+};
+
+// The player's hands: the one walk below is made by either.
+enum class Hands { Keyboard, Pad };
+
+// Each press is held for one frame and let go for the next.
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual void Move(const Way& way) = 0;
+    virtual void Press() = 0;  // Return, or A
+    virtual void Back() = 0;   // Escape, or B
+};
+
+class KeyboardDriver final : public Driver {
+public:
+    void Move(const Way& way) override { Tap(way.key); }
+    void Press() override { Tap(KeyCode::Return); }
+    void Back() override { Tap(KeyCode::Escape); }
+
+private:
+    static void Tap(KeyCode key) {
+        Input::SetKey(key, true);
+        engine::Frame::Step(Frame);
+        Input::SetKey(key, false);
+        engine::Frame::Step(Frame);
+    }
+};
+
+class PadDriver final : public Driver {
+public:
+    explicit PadDriver(apptest::VirtualPad& pad) : _pad(pad) {}
+    void Move(const Way& way) override { _pad.Tap(way.pad); }
+    void Press() override { _pad.Tap(SDL_CONTROLLER_BUTTON_A); }
+    void Back() override { _pad.Tap(SDL_CONTROLLER_BUTTON_B); }
+
+private:
+    apptest::VirtualPad& _pad;
 };
 
 std::string PathOf(const GameObject* object) {
@@ -76,43 +107,26 @@ std::string PathOf(const GameObject* object) {
     return object == nullptr ? "(nothing)" : path;
 }
 
-class FocusWalk : public ::testing::TestWithParam<bool> {
+class FocusWalk : public ::testing::TestWithParam<Hands> {
 protected:
-    FocusWalk() {
-        engine::AudioDevice::Install(&audio);
-        engine::Canvas::SetScreenSize(1280, 720);
-        engine::Input::InstallPollHook({});
-        const auto tables = content::LoadLanguageTables();
-        EXPECT_TRUE(tables) << tables.Error();
-        content::RegisterSounds();
-        content::CreateMenuSound();
-        auto cars = content::MotorbikeCatalogue::Load();
-        EXPECT_TRUE(cars) << cars.Error();
-        auto countries = content::CountryCatalogue::Load();
-        EXPECT_TRUE(countries) << countries.Error();
-        auto& app =
-            GameObject::Create("ApplicationController").AddComponent<game::ApplicationController>();
-        app.cars = std::move(cars).Value();
-        app.countries = std::move(countries).Value();
-        content::RegisterMenuScene();
-        for (const auto& map : game::EnumTable<game::MapType>::Entries) {
-            for (const auto& time : game::EnumTable<game::TimeOfDay>::Entries) {
-                const std::string name =
-                    game::RaceSceneName(game::GameType::FreeRide, map.value, time.value);
-                engine::SceneManager::RegisterScene(
-                    name, [this, name](engine::Scene&) { raceScene = name; });
-            }
-        }
+    void SetUp() override {
+        testsupport::BuildMenuGame(audio, [this](const std::string& name) { raceScene = name; });
         // A returning rider past every level lock: no profile editor or tutorial step in the
         // way at entry, every mode open.
-        EXPECT_TRUE(engine::Prefs::Obscured().SetFloat("playerLevel", 10.0f));
-        game::DataController::SetPlayerName("Rider 4711");
-        game::DataController::SetLastSelectedCarModel(app.cars.front().model);
-        game::DataController::SetShouldDisplayTrainerForScenario(false);
+        ASSERT_TRUE(engine::Prefs::Obscured().SetFloat("playerLevel", 10.0f));
+        if (!ByPad()) {
+            hands = std::make_unique<KeyboardDriver>();
+            return;
+        }
+        if (!pad.Start()) {
+            GTEST_SKIP() << "no SDL game-controller subsystem: " << SDL_GetError();
+        }
+        pad.Plug();
+        hands = std::make_unique<PadDriver>(pad);
     }
-    ~FocusWalk() override { engine::AudioDevice::Install(nullptr); }
+    void TearDown() override { engine::AudioDevice::Install(nullptr); }
 
-    [[nodiscard]] static bool ByPad() { return GetParam(); }
+    [[nodiscard]] static bool ByPad() { return GetParam() == Hands::Pad; }
 
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -127,42 +141,9 @@ protected:
 
     // [Section] The player's hands
 
-    static void Move(const Way& way) {
-        if (ByPad()) {
-            Input::SetPadDirection(way.pad, true);
-            Step();
-            Input::SetPadDirection(way.pad, false);
-        } else {
-            Input::SetKey(way.key, true);
-            Step();
-            Input::SetKey(way.key, false);
-        }
-        Step();
-    }
-    static void Press() {
-        if (ByPad()) {
-            Input::SetJoystickButton(Input::ButtonA, true);
-            Step();
-            Input::SetJoystickButton(Input::ButtonA, false);
-        } else {
-            Input::SetKey(KeyCode::Return, true);
-            Step();
-            Input::SetKey(KeyCode::Return, false);
-        }
-        Step();
-    }
-    static void Back() {
-        if (ByPad()) {
-            Input::SetJoystickButton(Input::ButtonB, true);
-            Step();
-            Input::SetJoystickButton(Input::ButtonB, false);
-        } else {
-            Input::SetKey(KeyCode::Escape, true);
-            Step();
-            Input::SetKey(KeyCode::Escape, false);
-        }
-        Step();
-    }
+    void Move(const Way& way) { hands->Move(way); }
+    void Press() { hands->Press(); }
+    void Back() { hands->Back(); }
 
     [[nodiscard]] static GameObject* Focused() {
         const engine::EventSystem* events = engine::EventSystem::Current();
@@ -304,6 +285,8 @@ protected:
 
     backend::NullAudio audio;
     std::string raceScene;
+    apptest::VirtualPad pad;
+    std::unique_ptr<Driver> hands;
 };
 
 TEST_P(FocusWalk, EveryScreenAndOverlayIsReachedAndLeftFromTheMainScreen) {
@@ -411,9 +394,9 @@ TEST_P(FocusWalk, TheStorysSkipIsPressedWithoutAPointer) {
     EXPECT_TRUE(story->scenarioEnded);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeysAlone, FocusWalk, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(KeysAlone, FocusWalk, ::testing::Values(Hands::Keyboard),
                          [](const auto&) { return std::string("Keyboard"); });
-INSTANTIATE_TEST_SUITE_P(PadAlone, FocusWalk, ::testing::Values(true),
+INSTANTIATE_TEST_SUITE_P(PadAlone, FocusWalk, ::testing::Values(Hands::Pad),
                          [](const auto&) { return std::string("Pad"); });
 
 }  // namespace
