@@ -58,8 +58,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // A fresh data folder would open the advert consent form over the ride; these runs answer it
-// by the setting, as headless runs do.
-const std::string NoConsentForm = " --set consent.answer=not_required";
+// by the setting, as headless runs do, and at once: a fresh installation's ride waits for the
+// consent service's answer on the wall clock, which would shift the ride against screenshot
+// times by as many frames as the machine draws meanwhile.
+const std::string NoConsentForm =
+    " --set consent.answer=not_required --set consent.latency_seconds=0";
 
 // [X server]
 // An Xvfb of our own on a free display number, stopped when the test ends.
