@@ -308,11 +308,13 @@ void InputField::Update() {
     _wasSelected = isSelected;
     const bool touchedElsewhere = TouchedElsewhere();
     if (Time::frameCount() > _focusFrame) {
+        // What was typed before the touch or key that ends the editing, in one slow frame, still
+        // goes in: it was typed while this field had the keys.
+        const bool erasedInText = TypeInOrder(Input::inputString());
         if (selectionLeft || touchedElsewhere) {
             DeactivateInputField();
             return;
         }
-        const bool erasedInText = TypeInOrder(Input::inputString());
         ReadKeys(erasedInText);
     }
     if (_focused) {

@@ -237,6 +237,21 @@ TEST_F(InputFieldTest, EditingEndsOnReturnATouchElsewhereOrAnotherField) {
     EXPECT_EQ(InputField::Focused(), nullptr);
 }
 
+TEST_F(InputFieldTest, LettersTypedInTheFrameOfTheTouchThatEndsEditingStillGoIn) {
+    InputField& field = MakeField({640, 500});
+    std::vector<std::string> ended;
+    (void)field.onEndEdit.Add([&](const std::string& v) { ended.push_back(v); });
+    Frames(1);
+    Tap({640, 500});
+    Type("Nov");
+    // One slow frame holds the last letter and the touch on the OK button beside the field.
+    Input::AddInputText("a");
+    Tap({100, 100});
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(field.text(), "Nova");
+    EXPECT_EQ(ended, (std::vector<std::string>{"Nova"}));
+}
+
 TEST_F(InputFieldTest, KeysReachTheFieldThroughSelectionAndKeepItWhileEditing) {
     InputField& field = MakeField({640, 500});
     auto& below = Panel("Button", *canvasObject, {640, 200}, {200, 60});
