@@ -136,6 +136,38 @@ private:
     std::string _display;
 };
 
+// Starts the game in the background on `server`'s display with `args` (software GL, the
+// sanitizer's leak check off in the child), its output and errors into the files `out` and
+// `err`; the child's pid, or -1.
+pid_t SpawnGame(const XServer& server, std::vector<std::string> args, const std::string& out,
+                const std::string& err) {
+    const std::string binary = LANESPLIT_BINARY;
+    args.insert(args.begin(), binary);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1",
+                                    WindowSanitizerOptions};
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            env.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 // [Pictures]
 struct Picture {
     int width = 0, height = 0;
@@ -530,35 +562,13 @@ TEST_F(WindowE2E, NearPassNoticeFloatsOverTheRide) {
 TEST_F(WindowE2E, ClosingTheWindowEndsTheRideWithItsSummary) {
     const fs::path shotDir = _dir / "close";
     const std::string out = (_dir / "close-out.json").string();
-    const std::string display = "DISPLAY=" + _server.Display();
-    const std::string binary = LANESPLIT_BINARY;
-    const std::string dataDir = (_dir / "data").string();
-    const std::string shotDirText = shotDir.string();
-    std::vector<std::string> args = {
-        binary, "--data-dir",       dataDir,     "--log-level", "warning", "--screenshot-at",
-        "1",    "--screenshot-dir", shotDirText, "ride",        "--bot",   "--audio",
-        "none", "--seconds",        "600"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {display, "LIBGL_ALWAYS_SOFTWARE=1", WindowSanitizerOptions};
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-            env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string err = (_dir / "close-err.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = SpawnGame(_server,
+                                {"--data-dir", (_dir / "data").string(), "--log-level", "warning",
+                                 "--screenshot-at", "1", "--screenshot-dir", shotDir.string(),
+                                 "ride", "--bot", "--audio", "none", "--seconds", "600"},
+                                out, err);
+    ASSERT_GT(pid, 0);
     // The ride is under way once its first screenshot is written (up to a minute on a slow
     // machine).
     const fs::path shot = shotDir / "screenshot-1.00s.png";
@@ -614,47 +624,13 @@ TEST_F(WindowE2E, LeavingTheWindowAndComingBackPausesTheRide) {
     const fs::path shotDir = _dir / "away";
     const std::string out = (_dir / "away-out.json").string();
     const std::string err = (_dir / "away-err.txt").string();
-    const std::string binary = LANESPLIT_BINARY;
-    const std::string dataDir = (_dir / "data").string();
-    const std::string shotDirText = shotDir.string();
-    std::vector<std::string> args = {binary,
-                                     "--data-dir",
-                                     dataDir,
-                                     "--log-level",
-                                     "warning",
-                                     "--set",
-                                     "consent.answer=not_required",
-                                     "--screenshot-at",
-                                     "5,9",
-                                     "--screenshot-dir",
-                                     shotDirText,
-                                     "ride",
-                                     "--bot",
-                                     "--seconds",
-                                     "10",
-                                     "--audio",
-                                     "none"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string display = "DISPLAY=" + _server.Display();
-    std::vector<std::string> env = {display, "LIBGL_ALWAYS_SOFTWARE=1", WindowSanitizerOptions};
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-            env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid =
+        SpawnGame(_server,
+                  {"--data-dir", (_dir / "data").string(), "--log-level", "warning", "--set",
+                   "consent.answer=not_required", "--screenshot-at", "5,9", "--screenshot-dir",
+                   shotDir.string(), "ride", "--bot", "--seconds", "10", "--audio", "none"},
+                  out, err);
+    ASSERT_GT(pid, 0);
     // In game by its fifth second (the countdown takes about three).
     const fs::path inGame = shotDir / "screenshot-5.00s.png";
     bool riding = false;
@@ -664,7 +640,8 @@ TEST_F(WindowE2E, LeavingTheWindowAndComingBackPausesTheRide) {
     }
     // With no window manager on the server, mapping the window again does not give it the
     // focus: xdotool gives it, as a desktop's window manager would.
-    const std::string xdotool = display + " xdotool search --name '^Lanesplit$'";
+    const std::string xdotool =
+        "DISPLAY=" + _server.Display() + " xdotool search --name '^Lanesplit$'";
     const int away = std::system((xdotool + " windowunmap --sync && sleep 0.5 && " + xdotool +
                                   " windowmap --sync && " + xdotool + " windowfocus --sync")
                                      .c_str());
@@ -698,41 +675,12 @@ public:
         std::string at;
         for (int s = 1; s <= SessionSeconds; ++s)
             at += (at.empty() ? "" : ",") + std::to_string(s);
-        const std::string binary = LANESPLIT_BINARY;
-        std::vector<std::string> args = {binary,
-                                         "--data-dir",
-                                         dataDir.string(),
-                                         "--log-level",
-                                         "warning",
-                                         "--screenshot-at",
-                                         at,
-                                         "--screenshot-dir",
-                                         shotDir.string()};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env = {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1",
-                                        WindowSanitizerOptions};
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-                env.emplace_back(*e);
-        }
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
         _out = (shotDir.parent_path() / (shotDir.filename().string() + "-out.json")).string();
         _err = (shotDir.parent_path() / (shotDir.filename().string() + "-err.txt")).string();
-        posix_spawn_file_actions_addopen(&actions, 1, _out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, _err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (posix_spawn(&_pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-            _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        _pid = SpawnGame(server,
+                         {"--data-dir", dataDir.string(), "--log-level", "warning",
+                          "--screenshot-at", at, "--screenshot-dir", shotDir.string()},
+                         _out, _err);
     }
     ~PlayerSession() { Stop(); }
 
