@@ -103,14 +103,7 @@ int PlayHeadless(const GlobalOptions& options) {
 int PlayWindowed(const GlobalOptions& options) {
     // The player's save lives until the game's scenes are gone.
     std::unique_ptr<PlayerSave> save;
-    WindowedOptions window;
-    window.screenshotTimes = options.screenshotAt;
-    for (const std::string& view : options.screenshotCameras)
-        window.screenshotCameras.push_back(*ParseCameraMode(view));
-    window.screenshotDir = options.screenshotDir;
-    window.frames = options.frames;
-    window.frameStatsPath = options.frameStatsPath;
-    window.fixedStep = options.fixedStep;
+    WindowedOptions window = WindowedOptionsFrom(options);
     window.beforeStart = [&] { return SetUpGame(options, save); };
 
     // The sound device lives for the whole run; without one the game goes on silent.

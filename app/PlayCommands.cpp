@@ -48,7 +48,7 @@ int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
                  const RideScenario& scenario) {
     // The player's save lives until the ride's scenes are gone.
     std::unique_ptr<PlayerSave> save;
-    WindowedOptions window;
+    WindowedOptions window = WindowedOptionsFrom(options);
     window.beforeStart = [&]() -> engine::Result<void> {
         auto opened = PlayerSave::Open(options);
         if (!opened)
@@ -57,14 +57,7 @@ int RideWindowed(const GlobalOptions& options, const RideFlags& flags,
         StartServicesBeforeRide();
         return {};
     };
-    window.screenshotTimes = options.screenshotAt;
-    for (const std::string& view : options.screenshotCameras)
-        window.screenshotCameras.push_back(*ParseCameraMode(view));
-    window.screenshotDir = options.screenshotDir;
     window.seconds = flags.seconds;
-    window.frames = options.frames;
-    window.frameStatsPath = options.frameStatsPath;
-    window.fixedStep = options.fixedStep;
     WindowedOutcome outcome = RideInWindow(scenario, flags.trace.value_or(""), window);
     if (outcome.noDisplay)
         return Fail(ExitNoDisplay, outcome.error);

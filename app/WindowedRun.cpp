@@ -247,6 +247,18 @@ private:
 
 }  // namespace
 
+WindowedOptions WindowedOptionsFrom(const GlobalOptions& options) {
+    WindowedOptions window;
+    window.screenshotTimes = options.screenshotAt;
+    for (const std::string& view : options.screenshotCameras)
+        window.screenshotCameras.push_back(*ParseCameraMode(view));
+    window.screenshotDir = options.screenshotDir;
+    window.frames = options.frames;
+    window.frameStatsPath = options.frameStatsPath;
+    window.fixedStep = options.fixedStep;
+    return window;
+}
+
 std::string ScreenshotFileName(float rideSeconds) {
     return fmt::format("screenshot-{:.2f}s.png", rideSeconds);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
 #include "app/RideRunner.h"
 #include "app/RideScenario.h"
 #include "engine/core/Result.h"
@@ -44,6 +45,9 @@ struct WindowedOutcome {
     // The run's summary (a ride's, or the game's frames and last scene), or why it failed.
     engine::Result<nlohmann::json> ride = engine::Fail("the ride did not start");
 };
+
+// The window's options the command line gave (screenshots, frames, statistics, fixed steps).
+WindowedOptions WindowedOptionsFrom(const GlobalOptions& options);
 
 // Opens the window and rides. The ride's own failures are in `ride`; the window's in `error`.
 WindowedOutcome RideInWindow(const RideScenario& scenario, const std::string& tracePath,

@@ -61,8 +61,12 @@ UiRect ScrollRect::ViewBounds() const {
 }
 
 UiRect ScrollRect::ContentBounds() const {
-    const glm::mat3 toView = glm::inverse(View()->LocalToCanvas()) * content->LocalToCanvas();
-    const UiRect r = content->Rect();
+    return BoundsInView(*content);
+}
+
+UiRect ScrollRect::BoundsInView(const RectTransform& rect) const {
+    const glm::mat3 toView = glm::inverse(View()->LocalToCanvas()) * rect.LocalToCanvas();
+    const UiRect r = rect.Rect();
     glm::vec2 low(INFINITY);
     glm::vec2 high(-INFINITY);
     for (const glm::vec2 corner : {r.Min(), r.Max()}) {
@@ -273,15 +277,9 @@ void ScrollRect::ScrollIntoView(const GameObject& object) {
     if (rect == nullptr) {
         return;
     }
-    const glm::mat3 toView = glm::inverse(View()->LocalToCanvas()) * rect->LocalToCanvas();
-    const UiRect r = rect->Rect();
-    glm::vec2 low(INFINITY);
-    glm::vec2 high(-INFINITY);
-    for (const glm::vec2 corner : {r.Min(), r.Max()}) {
-        const glm::vec2 p(toView * glm::vec3(corner, 1.0f));
-        low = glm::min(low, p);
-        high = glm::max(high, p);
-    }
+    const UiRect bounds = BoundsInView(*rect);
+    const glm::vec2 low = bounds.Min();
+    const glm::vec2 high = bounds.Max();
     const UiRect view = ViewBounds();
     glm::vec2 delta(0.0f);
     for (int axis = 0; axis < 2; ++axis) {

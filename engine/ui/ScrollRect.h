@@ -71,6 +71,8 @@ private:
     [[nodiscard]] RectTransform* View() const;
     // The content's rectangle in the viewport's local units, and the viewport's own.
     [[nodiscard]] UiRect ContentBounds() const;
+    // `rect`'s rectangle in the viewport's own units, whatever lies between them.
+    [[nodiscard]] UiRect BoundsInView(const RectTransform& rect) const;
     [[nodiscard]] UiRect ViewBounds() const;
     // How far the content must move (viewport units) on the scrolling axes to lie inside its
     // bounds after moving by `delta`.
