@@ -27,6 +27,7 @@
 #include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ModalLayer.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -36,6 +37,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusLayer.h"
 #include "game/career/RacingUIController.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/GameOverController.h"
@@ -43,6 +45,7 @@
 #include "game/hud/PauseController.h"
 #include "game/menus/FreeRideLauncher.h"
 #include "game/menus/LoadingController.h"
+#include "game/menus/PopupController.h"
 #include "game/online/MultiplayerUIController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
@@ -251,7 +254,14 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
 
     engine::GameObject& hud = scene.CreateObject("HUD");
     const RaceScreens screens = BuildRaceScreens(hud);
-    ui::BuildPopupScreen(hud);
+    // Over a live ride the popup (the restart confirmation) is modal: nothing moves beneath it,
+    // and the back key closes it before anything under it.
+    if (game::PopupController& popup = ui::BuildPopupScreen(hud); popup.container != nullptr) {
+        popup.container->AddComponent<engine::ModalLayer>();
+        auto& layer = popup.container->AddComponent<engine::FocusLayer>();
+        layer.priority = game::PopupController::FocusPriority;
+        layer.back = [] { game::PopupController::Hide(); };
+    }
     ui::BuildSettingsScreen(hud);
     // Covers the scene from its first frame until the run controller hides it, the bike ready.
     ui::BuildLoadingScreen(hud).Show(

@@ -103,6 +103,9 @@ game::AdvertScreens& BuildAdvertScreens() {
     auto& overlayFocus = overlay.AddComponent<engine::FocusLayer>();
     overlayFocus.defaultSelection = screens.closeButton;
     overlayFocus.priority = AdvertFocusPriority;
+    // As the close button (a rewarded advert closed early pays nothing); the consent form takes
+    // the back key as a modal layer and waits for its answer.
+    overlayFocus.back = [&screens] { screens.CloseAdvert(); };
 
     // The banner along the bottom; its width and place follow the loaded banner.
     auto& banner = ui::Picture(root, "banner", "", BannerColor, {0.5f, 0}, {0, 0}, {320, 50});

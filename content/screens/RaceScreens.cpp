@@ -7,8 +7,10 @@
 
 #include "content/screens/UiKit.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ModalLayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/controls/InputController.h"
@@ -252,6 +254,14 @@ game::PauseController& BuildPause(GameObject& canvas) {
         OnClick(parts, b.call);
     }
     container.SetActive(false);
+    // The pause is modal: the ride stays still beneath it whatever sets the time scale, and the
+    // back key resumes (after closing any confirmation opened over it).
+    container.AddComponent<engine::ModalLayer>();
+    container.AddComponent<engine::FocusLayer>().back = [] {
+        if (game::InputController* input = game::InputController::Instance()) {
+            input->resumeClicked();
+        }
+    };
     return pause;
 }
 
@@ -432,6 +442,13 @@ game::GameOverController& BuildResults(GameObject& canvas) {
         }
     }
     container.SetActive(false);
+    // The ride is over beneath the results (their rows count up on the game clock, so they hold
+    // nothing); the back key goes home.
+    container.AddComponent<engine::FocusLayer>().back = [] {
+        if (game::InputController* input = game::InputController::Instance()) {
+            input->homeClicked();
+        }
+    };
     return screen;
 }
 

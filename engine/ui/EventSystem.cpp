@@ -449,6 +449,11 @@ void EventSystem::ProcessBackKey() {
             }
         }
     }
+    // Then the top layer itself: the back key closes the top-most layer first, never one
+    // beneath it.
+    if (top != nullptr && top->GoBack()) {
+        Input::UseBackKey();
+    }
 }
 
 void EventSystem::ResetState() {

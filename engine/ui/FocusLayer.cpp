@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ModalLayer.h"
 #include "engine/core/Process.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
@@ -79,6 +80,27 @@ GameObject* FocusLayer::EntrySelection() const {
 GameObject* FocusLayer::ReturnSelection() const {
     GameObject* remembered = _remembered.Get();
     return CanFocus(remembered) ? remembered : EntrySelection();
+}
+
+bool FocusLayer::TakesBackKey() const {
+    if (back) {
+        return true;
+    }
+    // Only on a back press, never per frame.
+    const auto* modal = gameObject().GetComponent<ModalLayer>();
+    return modal != nullptr && modal->IsActiveAndEnabled();
+}
+
+bool FocusLayer::GoBack() {
+    if (!TakesBackKey()) {
+        return false;
+    }
+    if (back) {
+        // Its own copy: the action may close the layer and set a new one.
+        const std::function<void()> action = back;
+        action();
+    }
+    return true;
 }
 
 void FocusLayer::Remember(GameObject* object) {

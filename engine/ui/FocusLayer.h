@@ -4,6 +4,7 @@
 // A layer is open while its object is active and the component enabled.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -19,6 +20,12 @@ public:
     GameObject* defaultSelection = nullptr;
     // Among open layers the highest priority is on top; on a tie, the last opened.
     int priority = 0;
+    // What the back key does while this layer is on top and no control under it used the key
+    // (closes it, as its screen's own back or cancel button would). The event system calls it and
+    // uses the key, so a layer beneath never hears the press meant for the one above. Unset: the
+    // key goes on to the screens, which read it themselves; a modal layer (engine::ModalLayer on
+    // the same object) still takes it, so nothing beneath a form that must be answered goes back.
+    std::function<void()> back;
 
     // The top-most open layer, or nullptr when none is open.
     [[nodiscard]] static FocusLayer* Top();
@@ -34,6 +41,11 @@ public:
     // The control to focus when the layer comes back on top: the one it last had, while it can
     // still take the focus, else the entry control.
     [[nodiscard]] GameObject* ReturnSelection() const;
+    // Whether the back key stops at this layer when it is on top: it has a back action or is
+    // modal.
+    [[nodiscard]] bool TakesBackKey() const;
+    // The back key on this layer: runs its back action, if any. True when the layer took the key.
+    bool GoBack();
     // Notes the control focused in this layer (the event system calls it).
     void Remember(GameObject* object);
     // The event system's notes of what had the focus when this layer first came on top after

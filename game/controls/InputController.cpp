@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/services/PlatformFacts.h"
+#include "engine/ui/FocusLayer.h"
 #include "game/audio/SoundController.h"
 #include "game/career/RacingUIController.h"
 #include "game/data/DataController.h"
@@ -157,6 +158,14 @@ void InputController::HandleBackKey() {
     // took it, or the pad's start button.
     if (!engine::Input::GetBackKeyDown() &&
         !engine::Input::GetJoystickButtonDown(engine::Input::ButtonStart)) {
+        return;
+    }
+    // A layer on top that takes the back key itself (a confirmation over the pause, an advert)
+    // is the one that goes back: the event system gave it the back key already, and the pad's
+    // start goes the same way, so nothing beneath it closes or resumes.
+    if (engine::FocusLayer* top = engine::FocusLayer::Top();
+        top != nullptr && top->TakesBackKey()) {
+        (void)top->GoBack();
         return;
     }
     if (RacingUIController* raceEnd = RacingUIController::Instance();

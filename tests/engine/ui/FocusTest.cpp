@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ModalLayer.h"
 #include "engine/ui/FocusLayer.h"
 #include "engine/ui/FocusRing.h"
 #include "engine/ui/InputField.h"
@@ -308,6 +309,39 @@ TEST_F(FocusTest, TheBackKeyReachesTheFocusedControlBeforeTheScreens) {
     EXPECT_EQ(reader.backs, 1);
     PressButton(Input::ButtonB);
     EXPECT_EQ(reader.backs, 2);
+}
+
+TEST_F(FocusTest, TheBackKeyClosesTheTopMostLayerAndNothingBeneathIt) {
+    auto& reader = GameObject::Create("Screen").AddComponent<BackReader>();
+    Layer pause = MakeLayer("Pause", {{640, 500}});
+    Layer confirm = MakeLayer("Confirm", {{640, 300}}, 100);
+    pause.layer->back = [&] { pause.root->SetActive(false); };
+    confirm.layer->back = [&] { confirm.root->SetActive(false); };
+    pause.root->SetActive(true);
+    confirm.root->SetActive(true);
+    Frames(1);
+
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(confirm.root->ActiveSelf());
+    EXPECT_TRUE(pause.root->ActiveSelf());
+    EXPECT_EQ(reader.backs, 0);
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(pause.root->ActiveSelf());
+    EXPECT_EQ(reader.backs, 0);
+
+    // A modal layer without a back action takes the key and stays: a form that must be
+    // answered; a plain layer without one leaves the key to the screens.
+    Layer form = MakeLayer("Form", {{640, 300}}, 200);
+    form.root->AddComponent<engine::ModalLayer>();
+    form.root->SetActive(true);
+    Press(KeyCode::Escape);
+    EXPECT_TRUE(form.root->ActiveSelf());
+    EXPECT_EQ(reader.backs, 0);
+    form.root->SetActive(false);
+    Layer screen = MakeLayer("Menu", {{640, 300}});
+    screen.root->SetActive(true);
+    Press(KeyCode::Escape);
+    EXPECT_EQ(reader.backs, 1);
 }
 
 TEST_F(FocusTest, TypingEditsTheFocusedFieldAndTheBackKeyEndsTheEditFirst) {

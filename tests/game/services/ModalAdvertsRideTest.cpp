@@ -8,11 +8,14 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScopedPollHook.h"
 #include "engine/services/AdService.h"
 #include "engine/services/ConsentService.h"
 #include "engine/storage/SaveDatabase.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/InGameController.h"
+#include "game/hud/PauseController.h"
 #include "game/run/GameController.h"
 #include "game/services/AdManager.h"
 #include "game/services/AdvertScreens.h"
@@ -156,6 +159,38 @@ TEST_F(ModalAdvertsRide, SecondChanceOfferWaitsForTheAdvertItAskedFor) {
     ride.StepSeconds(2.0f);
     EXPECT_EQ(GameController::Status, GameStatus::InGame);
     EXPECT_EQ(ride.Bike()->carStatus, game::CarStatus::Normal);
+}
+
+TEST_F(ModalAdvertsRide, TheBackKeyStopsAtTheFormAndClosesTheAdvertNotTheOfferBeneath) {
+    engine::ScopedPollHook keys({});  // key edges roll each frame, as the window's do
+    const auto escape = [] {
+        engine::Input::SetKey(engine::KeyCode::Escape, true);
+        Step();
+        engine::Input::SetKey(engine::KeyCode::Escape, false);
+        Step();
+    };
+    engine::ConsentConfig consent;
+    consent.latencySeconds = 0.0;
+    engine::ConsentService::Configure(consent);
+    testsupport::RideFixture ride(WithAdverts());
+    ReliableAdverts();
+    ASSERT_TRUE(StepUntil([] { return Screens().IsConsentDialogOpen(); }, 2.0f));
+    // The form waits for its answer: the key neither answers it nor pauses the ride beneath.
+    escape();
+    EXPECT_TRUE(Screens().IsConsentDialogOpen());
+    EXPECT_FALSE(game::PauseController::IsOpen);
+    Screens().AcceptConsent();
+    ASSERT_TRUE(StepUntil([] { return GameController::Status == GameStatus::InGame; }, 10.0f));
+    ASSERT_TRUE(StepUntil([] { return game::AdManager::IsRewardedAdReady(); }, 10.0f));
+
+    ride.Game().PlayerMadeCrash(game::CollisionType::Front);
+    game::ExtraLifeUIController& offer = *game::ExtraLifeUIController::Instance();
+    offer.ButtonContinueWithAdClicked();
+    ASSERT_TRUE(StepUntil([] { return Screens().IsOverlayShown(); }, 1.0f));
+    escape();
+    EXPECT_FALSE(Screens().IsOverlayShown());
+    EXPECT_TRUE(offer.IsOpen());
+    EXPECT_FALSE(game::PauseController::IsOpen);
 }
 
 }  // namespace
