@@ -10,17 +10,15 @@
 
 namespace app {
 
-engine::Result<std::unique_ptr<PlayerSave>> PlayerSave::Open(const GlobalOptions& options) {
-    const std::filesystem::path dataDir = ResolveDataDir(options);
+engine::Result<std::unique_ptr<engine::SaveDatabase>> OpenSaveTold(
+    const std::filesystem::path& dataDir, engine::SaveAccess access) {
     std::unique_ptr<engine::SaveDatabase> database;
     std::vector<engine::LogLine> lines;
     {
-        // A failure is told in one line; what the opening logged is passed on only when it
-        // succeeded (a damaged file moved aside is worth the player's notice).
         const engine::LogCapture capture(engine::LogLevel::Debug);
         const engine::LogLevel level = engine::Log::GetLevel();
         engine::Log::SetLevel(engine::LogLevel::Off);
-        database = engine::SaveDatabase::Open(dataDir);
+        database = engine::SaveDatabase::Open(dataDir, access);
         engine::Log::SetLevel(level);
         lines = capture.Snapshot();
     }
@@ -37,6 +35,16 @@ engine::Result<std::unique_ptr<PlayerSave>> PlayerSave::Open(const GlobalOptions
     for (const engine::LogLine& line : lines) {
         engine::Log::Write(line.level, line.text);
     }
+    return database;
+}
+
+engine::Result<std::unique_ptr<PlayerSave>> PlayerSave::Open(const GlobalOptions& options) {
+    const std::filesystem::path dataDir = ResolveDataDir(options);
+    auto opened = OpenSaveTold(dataDir, engine::SaveAccess::ReadWrite);
+    if (!opened) {
+        return engine::Fail(opened.Error());
+    }
+    std::unique_ptr<engine::SaveDatabase> database = std::move(opened).Value();
     if (!database->Writable()) {
         return engine::Fail("the save " + database->Path().string() +
                             " cannot be written (read-only); the game would lose the player's "

@@ -3,16 +3,20 @@
 // stay on an in-memory save.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "app/Options.h"
 #include "engine/core/Result.h"
-
-namespace engine {
-class SaveDatabase;
-}
+#include "engine/storage/SaveDatabase.h"
 
 namespace app {
+
+// Opens the save in `dataDir` for a command or a run: a failure is one line naming why (the
+// opening's own error), and what the opening logged is passed on only when it succeeded (a
+// damaged file moved aside is worth the player's notice).
+engine::Result<std::unique_ptr<engine::SaveDatabase>> OpenSaveTold(
+    const std::filesystem::path& dataDir, engine::SaveAccess access);
 
 class PlayerSave {
 public:

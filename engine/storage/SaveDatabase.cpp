@@ -13,13 +13,18 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/storage/SaveFolder.h"
 #include "engine/storage/SealingKeyFile.h"
 #include "engine/storage/SqliteStatement.h"
 #include "engine/storage/SqliteStores.h"
@@ -50,6 +55,11 @@ constexpr std::int64_t SchemaVersion = 1;
 // How long to wait for another process (a second copy of the game, the save
 // command line) that holds the write lock, in milliseconds.
 constexpr int BusyTimeoutMs = 2000;
+// How long a start waits for another process that is opening the save (a first start takes
+// milliseconds; a save busy with a long write may hold each statement for BusyTimeoutMs).
+constexpr int FolderLockWaitMs = 15000;
+constexpr unsigned OwnerOnlyFolder = 0700;
+constexpr unsigned OwnerOnlyFile = 0600;
 // SQLite's own companions of a database file, moved together with it.
 constexpr const char* CompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -208,14 +218,51 @@ bool FileIsAtFault(int extendedCode) {
     }
 }
 
+// A path as the path part of an SQLite file: URI.
+std::string UriPath(std::string_view path) {
+    std::string uri;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+// A save in a folder nobody may write (a read-only disk) and without a log of recent writes can
+// only be read as a file that does not change: SQLite cannot make the shared-memory file its
+// reads of a write-ahead log need otherwise.
+bool ReadableOnlyAsUnchanging(const std::filesystem::path& path) {
+    std::string why;
+    if (FolderWritable(path.parent_path(), why)) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path log = path.string() + "-wal";
+    return !std::filesystem::exists(log, ec) || std::filesystem::file_size(log, ec) == 0;
+}
+
 // Sets the connection up and checks the file. Damaged: the file exists but is
 // unusable as our save (move it aside). Failed: nothing is wrong with the file
 // that moving it would cure.
-OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsName) {
+OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsName, bool readOnly,
+                    bool immutable = false) {
     OpenAttempt attempt;
     const bool existed = PathTaken(path);
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path.c_str(), &attempt.db, flags,
+    // A reader of a save it could write still connects for writing (and writes nothing): its
+    // close then tidies the log files away instead of leaving them beside the save.
+    std::string why;
+    const bool writable =
+        ::access(path.c_str(), W_OK) == 0 && FolderWritable(path.parent_path(), why);
+    int flags = readOnly && !writable ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    std::string name = path.string();
+    if (immutable) {
+        flags |= SQLITE_OPEN_URI;
+        name = "file:" + UriPath(name) + "?immutable=1";
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &attempt.db, flags,
                              vfsName.empty() ? nullptr : vfsName.c_str());
     auto fail = [&](std::string detail, bool fileAtFault) {
         attempt.outcome = existed && fileAtFault ? OpenOutcome::Damaged : OpenOutcome::Failed;
@@ -250,14 +297,24 @@ OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsNam
     if (*check != "ok") {
         return fail("it fails its integrity check: " + *check, true);
     }
+    // One read transaction: the id, the layout and the tables are seen as one moment of the
+    // file, never half of a schema another process is creating.
+    if (ExecuteSql(attempt.db, "BEGIN") != SQLITE_OK) {
+        return failSql();
+    }
     std::optional<std::string> applicationId = QueryText(attempt.db, "PRAGMA application_id", rc);
     std::optional<std::string> version = QueryText(attempt.db, "PRAGMA user_version", rc);
     std::optional<std::string> objectCount =
         QueryText(attempt.db, "SELECT count(*) FROM sqlite_schema", rc);
+    const bool ours = applicationId && version && objectCount && SchemaIsOurs(attempt.db);
+    ExecuteSql(attempt.db, "COMMIT");
     if (!applicationId || !version || !objectCount) {
         return failSql();
     }
     const bool fresh = *applicationId == "0" && *objectCount == "0";
+    if (fresh && readOnly) {
+        return fail("it holds no save", false);
+    }
     if (!fresh) {
         if (*applicationId != std::to_string(ApplicationId)) {
             return fail("it is another program's database", true);
@@ -268,16 +325,17 @@ OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsNam
                             std::to_string(SchemaVersion),
                         true);
         }
-        if (!SchemaIsOurs(attempt.db)) {
+        if (!ours) {
             return fail("its tables are not the save's", true);
         }
     }
 
-    std::optional<std::string> mode = QueryText(attempt.db, "PRAGMA journal_mode = WAL", rc);
+    std::optional<std::string> mode =
+        QueryText(attempt.db, readOnly ? "PRAGMA journal_mode" : "PRAGMA journal_mode = WAL", rc);
     if (!mode) {
         return failSql();
     }
-    if (*mode != "wal") {
+    if (!readOnly && *mode != "wal") {
         return fail("it cannot use a write-ahead log (journal mode " + *mode + ")", false);
     }
     // FULL: each commit syncs the log, so a power cut loses no confirmed write.
@@ -292,15 +350,101 @@ OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsNam
     return attempt;
 }
 
-// Opens the save, moving a damaged file aside once and starting afresh.
-sqlite3* OpenOrRecover(const std::filesystem::path& path, const std::string& vfsName) {
+// Makes a new, empty save under a temporary name and links it into place: a save.db that exists
+// is always a whole save, never one a crashed first start left half made.
+bool CreateFresh(const std::filesystem::path& path, const std::string& vfsName) {
+    unsigned char suffix[6];
+    randombytes_buf(suffix, sizeof(suffix));
+    std::string temp = path.string() + ".new-";
+    for (const unsigned char byte : suffix) {
+        temp += fmt::format("{:02x}", byte);
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+                             vfsName.empty() ? nullptr : vfsName.c_str());
+    bool made = rc == SQLITE_OK;
+    if (made) {
+        int queryRc = SQLITE_OK;
+        const std::optional<std::string> mode = QueryText(db, "PRAGMA journal_mode = WAL", queryRc);
+        made = mode == "wal" && ExecuteSql(db, "PRAGMA synchronous = FULL") == SQLITE_OK &&
+               CreateSchema(db);
+    }
+    const std::string error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // Closing checkpoints the log into the file and deletes it.
+    made = sqlite3_close(db) == SQLITE_OK && made;
+    if (made && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+        made = ::rename(temp.c_str(), path.c_str()) == 0;
+    }
+    std::error_code ec;
+    for (const char* suffixName : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(temp + suffixName, ec);
+    }
+    if (!made) {
+        Log::Error("save: could not create {} ({})", path.string(), error);
+        return false;
+    }
+    SyncFolder(path.parent_path());
+    return true;
+}
+
+// Opens the save, moving a damaged file aside once and starting afresh. Read-only: opens what is
+// there or says why not, and changes nothing.
+sqlite3* OpenOrRecover(const std::filesystem::path& path, const std::string& vfsName,
+                       bool readOnly) {
     for (int round = 0; round < 2; ++round) {
-        OpenAttempt attempt = TryOpen(path, vfsName);
-        if (attempt.outcome == OpenOutcome::Opened) {
-            return attempt.db;
+        const FileProbe probe = ProbeFile(path);
+        std::string damage;
+        switch (probe.kind) {
+            case FileKind::Unreadable:
+                Log::Error("save: {} cannot be read ({}); nothing was changed", path.string(),
+                           probe.detail);
+                return nullptr;
+            case FileKind::NotAFile:
+                damage = "it is " + probe.detail;
+                break;
+            case FileKind::Empty:
+                damage = "it is empty (0 bytes)";
+                break;
+            case FileKind::Absent:
+                if (readOnly) {
+                    Log::Error("save: there is no save at {}", path.string());
+                    return nullptr;
+                }
+                if (!CreateFresh(path, vfsName)) {
+                    return nullptr;
+                }
+                break;
+            case FileKind::Regular:
+                if (!readOnly && !probe.writable) {
+                    Log::Error("save: {} cannot be written (read-only); nothing was changed",
+                               path.string());
+                    return nullptr;
+                }
+                break;
         }
-        if (attempt.outcome == OpenOutcome::Failed || round == 1) {
-            Log::Error("save: could not open {} ({})", path.string(), attempt.detail);
+        if (damage.empty()) {
+            OpenAttempt attempt = TryOpen(path, vfsName, readOnly);
+            if (attempt.outcome != OpenOutcome::Opened && readOnly &&
+                ReadableOnlyAsUnchanging(path)) {
+                attempt = TryOpen(path, vfsName, readOnly, true);
+            }
+            if (attempt.outcome == OpenOutcome::Opened) {
+                return attempt.db;
+            }
+            if (attempt.outcome == OpenOutcome::Failed || round == 1) {
+                Log::Error("save: could not open {} ({})", path.string(), attempt.detail);
+                return nullptr;
+            }
+            damage = attempt.detail;
+        }
+        if (readOnly) {
+            Log::Error("save: {} cannot be read as a save ({}); nothing was changed", path.string(),
+                       damage);
+            return nullptr;
+        }
+        if (round == 1) {
+            Log::Error("save: could not open {} ({})", path.string(), damage);
             return nullptr;
         }
         const std::optional<std::filesystem::path> moved = MoveAside(path, true);
@@ -308,11 +452,11 @@ sqlite3* OpenOrRecover(const std::filesystem::path& path, const std::string& vfs
             Log::Error(
                 "save: {} cannot be read ({}) and could not be moved aside; not starting "
                 "a fresh save over it",
-                path.string(), attempt.detail);
+                path.string(), damage);
             return nullptr;
         }
         Log::Warning("save: {} cannot be read ({}); moved it to {} and started a fresh save",
-                     path.string(), attempt.detail, moved->filename().string());
+                     path.string(), damage, moved->filename().string());
     }
     return nullptr;
 }
@@ -370,25 +514,85 @@ bool SaveDatabase::Writable() const {
 }
 
 std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& dataDir) {
-    return Open(dataDir, {});
+    return Open(dataDir, SaveAccess::ReadWrite);
 }
 
 std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& dataDir,
                                                  const std::string& vfsName) {
-    if (!InitialiseSodium()) {
-        return nullptr;
-    }
+    return Open(dataDir, SaveAccess::ReadWrite, vfsName);
+}
+
+namespace {
+
+// The data folder, made owner-only when this start makes it.
+bool MakeDataFolder(const std::filesystem::path& dataDir) {
     std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
+    const bool created = std::filesystem::create_directories(dataDir, ec);
     if (ec) {
         Log::Error("save: could not create the data folder {} ({})", dataDir.string(),
                    ec.message());
+        return false;
+    }
+    if (created) {
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+    }
+    return true;
+}
+
+// A key others can read is no secret: say so and make it (and its folder) the owner's again.
+void KeepKeyPrivate(const std::filesystem::path& keyPath) {
+    if (!TightenPermissions(keyPath, OwnerOnlyFile)) {
+        return;
+    }
+    const bool folderToo = TightenPermissions(keyPath.parent_path(), OwnerOnlyFolder);
+    Log::Warning("save: {} could be read by other users; made it readable by its owner only{}",
+                 keyPath.string(), folderToo ? " (and its folder)" : "");
+}
+
+}  // namespace
+
+std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& dataDir,
+                                                 SaveAccess access, const std::string& vfsName) {
+    if (!InitialiseSodium()) {
         return nullptr;
     }
+    const bool readOnly = access == SaveAccess::ReadOnly;
     const std::filesystem::path databasePath = dataDir / DatabaseFileName;
     const std::filesystem::path keyPath = dataDir / KeyFileName;
+    if (readOnly) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dataDir, ec)) {
+            Log::Error("save: there is no save at {}", databasePath.string());
+            return nullptr;
+        }
+    } else {
+        if (!MakeDataFolder(dataDir)) {
+            return nullptr;
+        }
+        std::string why;
+        if (!FolderWritable(dataDir, why)) {
+            Log::Error("save: the data folder {} cannot be written ({}); nothing was changed",
+                       dataDir.string(), why);
+            return nullptr;
+        }
+    }
+    // Everything from the key to the checked database is one step other starts wait for.
+    const SaveFolderLock lock(dataDir, !readOnly, FolderLockWaitMs);
+    if (!lock.Held()) {
+        Log::Error("save: {}", lock.Error());
+        return nullptr;
+    }
 
     KeyFileRead keyFile = ReadKeyFile(keyPath);
+    if (keyFile.state == KeyFileState::Unreadable ||
+        (readOnly && keyFile.state == KeyFileState::Damaged)) {
+        Log::Error("save: {} {}; nothing was changed", keyPath.string(), keyFile.problem);
+        return nullptr;
+    }
+    if (keyFile.state == KeyFileState::Loaded && !readOnly) {
+        KeepKeyPrivate(keyPath);
+    }
     if (keyFile.state == KeyFileState::Damaged) {
         // Never overwritten: a key that reads wrongly today may be recoverable.
         const std::optional<std::filesystem::path> moved = MoveAside(keyPath, false);
@@ -401,7 +605,7 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& da
                      keyFile.problem, moved->filename().string());
     }
 
-    sqlite3* db = OpenOrRecover(databasePath, vfsName);
+    sqlite3* db = OpenOrRecover(databasePath, vfsName, readOnly);
     if (db == nullptr) {
         return nullptr;
     }
@@ -409,6 +613,11 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& da
         // Values sealed under a lost key can never be opened; keep the file
         // with the old key rather than mixing it with values under a new one.
         sqlite3_close(db);
+        if (readOnly) {
+            Log::Error("save: {} holds values sealed with a key that is missing ({})",
+                       databasePath.string(), keyPath.string());
+            return nullptr;
+        }
         const std::optional<std::filesystem::path> moved = MoveAside(databasePath, true);
         if (!moved) {
             return nullptr;
@@ -418,20 +627,19 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& da
             "fresh save",
             databasePath.string(), keyFile.state == KeyFileState::Missing ? "missing" : "damaged",
             moved->filename().string());
-        db = OpenOrRecover(databasePath, vfsName);
+        db = OpenOrRecover(databasePath, vfsName, readOnly);
         if (db == nullptr) {
             return nullptr;
         }
     }
-    if (keyFile.state != KeyFileState::Loaded) {
+    if (keyFile.state != KeyFileState::Loaded && readOnly) {
+        // Nothing is sealed yet; a key of the moment opens the empty store.
+        keyFile.key = RandomSealingKey();
+    } else if (keyFile.state != KeyFileState::Loaded) {
         if (const auto created = CreateKeyFile(keyPath, keyFile.key); !created) {
-            // Another copy of the game may have made it a moment ago.
-            keyFile = ReadKeyFile(keyPath);
-            if (keyFile.state != KeyFileState::Loaded) {
-                Log::Error("save: {}", created.Error());
-                sqlite3_close(db);
-                return nullptr;
-            }
+            Log::Error("save: {}", created.Error());
+            sqlite3_close(db);
+            return nullptr;
         } else {
             Log::Info("save: created a new sealing key {}", keyPath.string());
         }

@@ -9,7 +9,10 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "engine/storage/SaveFolder.h"
 
 namespace engine {
 namespace {
@@ -54,6 +57,19 @@ bool WriteFully(int fd, const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
+// Gives the finished temporary file the key's name unless a key is there already. link, not
+// rename: it never replaces a key another process put there meanwhile. File systems without hard
+// links get the same from renameat2.
+bool PlaceWithoutReplacing(const std::string& temp, const std::filesystem::path& path) {
+    if (::link(temp.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return false;
+    }
+    return ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 }  // namespace
 
 KeyFileRead ReadKeyFile(const std::filesystem::path& path) {
@@ -62,6 +78,9 @@ KeyFileRead ReadKeyFile(const std::filesystem::path& path) {
     if (fd < 0) {
         if (errno == ENOENT) {
             result.state = KeyFileState::Missing;
+        } else if (errno == EACCES || errno == EPERM) {
+            result.state = KeyFileState::Unreadable;
+            result.problem = "cannot be read (" + ErrnoText() + ")";
         } else {
             result.state = KeyFileState::Damaged;
             result.problem = "cannot be read (" + ErrnoText() + ")";
@@ -97,35 +116,30 @@ KeyFileRead ReadKeyFile(const std::filesystem::path& path) {
 }
 
 Result<void> CreateKeyFile(const std::filesystem::path& path, SealingKey& key) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, OwnerOnly);
+    std::string temp = path.string() + ".new-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        return Fail("cannot create " + path.string() + " (" + ErrnoText() + ")");
+        return Fail("cannot create a key file beside " + path.string() + " (" + ErrnoText() + ")");
     }
     key = RandomSealingKey();
-    // fchmod: the umask may only narrow the mode, but say exactly what we mean.
+    // fchmod: mkostemp makes 0600 already, but say exactly what we mean.
     const bool written =
         ::fchmod(fd, OwnerOnly) == 0 && WriteFully(fd, key.data(), key.size()) && ::fsync(fd) == 0;
     const std::string writeError = written ? std::string() : ErrnoText();
     const bool closed = ::close(fd) == 0;
+    std::string error;
     if (!written || !closed) {
-        // We made this file a moment ago and it holds no usable key.
-        const std::string error =
-            "cannot write " + path.string() + " (" + (written ? ErrnoText() : writeError) + ")";
-        ::unlink(path.c_str());
+        error = "cannot write " + temp + " (" + (written ? ErrnoText() : writeError) + ")";
+    } else if (!PlaceWithoutReplacing(temp, path)) {
+        error = "cannot create " + path.string() + " (" + ErrnoText() + ")";
+    }
+    ::unlink(temp.c_str());
+    if (!error.empty()) {
         sodium_memzero(key.data(), key.size());
         return Fail(error);
     }
     SyncFolder(path.parent_path());
     return {};
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace engine

@@ -55,6 +55,11 @@ void PrintTo(const Damage& value, std::ostream* out) {
 const Damage Damages[] = {
     {"GarbageBytes", [](const auto& dir) { WriteBytes(dir / "save.db", GarbageBytes()); }},
     {"TruncatedHeader", [](const auto& dir) { WriteBytes(dir / "save.db", "SQLite format 3"); }},
+    {"TruncatedToZeroBytes",
+     [](const auto& dir) {
+         engine::SaveDatabase::Open(dir)->Obscured().SetInt("coins", 5);
+         std::filesystem::resize_file(dir / "save.db", 0);
+     }},
     {"CorruptPages",
      [](const auto& dir) {
          {
@@ -241,11 +246,50 @@ TEST(SaveDatabase, DataFolderThatCannotBeMadeGivesNullAndALogLine) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "data folder"), 1U);
 }
 
-TEST(SaveDatabase, CreatesTheDataFolderOnFirstStart) {
+TEST(SaveDatabase, CreatesAnOwnerOnlyDataFolderOnFirstStart) {
     testsupport::TempDir dir;
     auto database = engine::SaveDatabase::Open(dir / "a" / "b");
     ASSERT_TRUE(database);
     EXPECT_TRUE(std::filesystem::exists(dir / "a" / "b" / "save.db"));
+    EXPECT_EQ(std::filesystem::status(dir / "a" / "b").permissions(),
+              std::filesystem::perms::owner_all);
+    EXPECT_TRUE(FilesStartingWith(dir / "a" / "b", "save.db.new-").empty())
+        << "the fresh save is made under a temporary name and renamed";
+}
+
+TEST(SaveDatabase, AKeyOthersCanReadIsMadeTheOwnersAgainWithOneWarning) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    engine::SaveDatabase::Open(dir.Path())->Obscured().SetInt("coins", 5000);
+    fs::permissions(dir / "save.key", fs::perms::owner_read | fs::perms::owner_write |
+                                          fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    engine::LogCapture log;
+    auto database = engine::SaveDatabase::Open(dir.Path());
+    ASSERT_TRUE(database);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "could be read by other users"), 1U);
+    EXPECT_EQ(fs::status(dir / "save.key").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir.Path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(database->Obscured().GetInt("coins", 0), 5000) << "the key itself is kept";
+}
+
+TEST(SaveDatabase, ReadingNeverChangesTheFolder) {
+    testsupport::TempDir dir;
+    {
+        testsupport::ExpectError none("save: there is no save");
+        EXPECT_EQ(engine::SaveDatabase::Open(dir.Path(), engine::SaveAccess::ReadOnly), nullptr);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "reading made a save";
+    }
+    WriteBytes(dir / "save.db", GarbageBytes());
+    {
+        testsupport::ExpectError damaged("cannot be read as a save");
+        EXPECT_EQ(engine::SaveDatabase::Open(dir.Path(), engine::SaveAccess::ReadOnly), nullptr);
+    }
+    EXPECT_EQ(ReadBytes(dir / "save.db"), GarbageBytes()) << "reading moved a damaged save";
+    EXPECT_TRUE(FilesStartingWith(dir.Path(), "save.db.damaged-").empty());
 }
 
 TEST(SaveDatabase, ASaveLockedByAnotherProcessIsLeftAlone) {
