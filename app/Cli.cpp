@@ -174,6 +174,9 @@ int RunCli(int argc, char** argv) {
     saveImport->add_option("FILE", importFile, "Backup made by 'save export'")
         ->required()
         ->check(CLI::ExistingFile);
+    bool importReplacesAll = false;
+    saveImport->add_flag("--replace-all", importReplacesAll,
+                         "Take a backup that holds no values, which empties the save");
     auto* analytics = cli.add_subcommand("analytics", "Read what analytics recorded");
     analytics->require_subcommand(1);
     int analyticsLines = 20;
@@ -228,7 +231,7 @@ int RunCli(int argc, char** argv) {
     if (*saveExport)
         return SaveExport(options, exportFile);
     if (*saveImport)
-        return SaveImport(options, importFile);
+        return SaveImport(options, importFile, importReplacesAll);
     if (*analyticsTail)
         return AnalyticsTail(options, analyticsLines);
     if (*ride) {

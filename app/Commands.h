@@ -18,6 +18,7 @@ int Ride(const GlobalOptions& options, const RideFlags& flags);
 
 int SavePath(const GlobalOptions& options);
 int SaveExport(const GlobalOptions& options, const std::string& file);
-int SaveImport(const GlobalOptions& options, const std::string& file);
+// An empty backup empties the save, so it is taken only with `replaceAll`.
+int SaveImport(const GlobalOptions& options, const std::string& file, bool replaceAll);
 
 }  // namespace app

@@ -71,8 +71,10 @@ public:
     virtual bool Delete(std::string_view key) = 0;
 
     // Every readable key with its type and value, for backups:
-    // {"key": {"type": "int32", "value": 5}, ...}. Values that fail to open are left out.
-    virtual nlohmann::json Export() = 0;
+    // {"key": {"type": "int32", "value": 5}, ...}. Values that fail to open are left out and,
+    // when `unreadable` is given, named there (a backup without them is not the whole save).
+    virtual nlohmann::json Export(std::vector<std::string>* unreadable) = 0;
+    nlohmann::json Export();
     // Validates the whole document first; on any error nothing is written and
     // the error names the key or field. Replaces the store's contents in one transaction.
     virtual Result<void> Import(const nlohmann::json& document) = 0;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/storage/SaveBackup.h"
 
 namespace engine {
 namespace {
@@ -84,104 +85,8 @@ json FloatToJson(float value) {
     return static_cast<double>(value);
 }
 
-std::optional<std::int64_t> JsonInteger(const json& value, std::int64_t minimum,
-                                        std::int64_t maximum) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(maximum)) {
-            return std::nullopt;
-        }
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        if (number < minimum || number > maximum) {
-            return std::nullopt;
-        }
-        return number;
-    }
-    return std::nullopt;
-}
-
-std::optional<float> JsonFloat(const json& value) {
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        if (text == "nan") {
-            return std::numeric_limits<float>::quiet_NaN();
-        }
-        if (text == "inf") {
-            return std::numeric_limits<float>::infinity();
-        }
-        if (text == "-inf") {
-            return -std::numeric_limits<float>::infinity();
-        }
-        return std::nullopt;
-    }
-    if (!value.is_number()) {
-        return std::nullopt;
-    }
-    const auto number = value.get<double>();
-    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<float>(number);
-}
-
 constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t Int64Min = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
-
-// Converts one entry's "value" to the saved value of `type`; a failure says what the value
-// should have been.
-Result<SavedValue> ValueFromJson(ValueType type, const json& value) {
-    switch (type) {
-        case ValueType::Int32:
-            if (auto number = JsonInteger(value, Int32Min, Int32Max)) {
-                return SavedValue{static_cast<std::int32_t>(*number)};
-            }
-            return Fail("needs a whole number from -2147483648 to 2147483647");
-        case ValueType::Int64:
-            if (auto number = JsonInteger(value, Int64Min, Int64Max)) {
-                return SavedValue{*number};
-            }
-            return Fail("needs a whole number that fits in 64 bits");
-        case ValueType::Float:
-            if (auto number = JsonFloat(value)) {
-                return SavedValue{*number};
-            }
-            return Fail(
-                "needs a number within the range of a 32-bit float (or \"nan\", \"inf\", "
-                "\"-inf\")");
-        case ValueType::Bool:
-            if (value.is_boolean()) {
-                return SavedValue{value.get<bool>()};
-            }
-            return Fail("needs true or false");
-        case ValueType::String:
-            if (value.is_string()) {
-                return SavedValue{value.get<std::string>()};
-            }
-            return Fail("needs a text");
-        case ValueType::Int32List: {
-            if (!value.is_array()) {
-                return Fail("needs an array of whole numbers");
-            }
-            std::vector<std::int32_t> items;
-            items.reserve(value.size());
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                auto number = JsonInteger(value[i], Int32Min, Int32Max);
-                if (!number) {
-                    return Fail(fmt::format(
-                        "item {} needs a whole number from -2147483648 to 2147483647", i));
-                }
-                items.push_back(static_cast<std::int32_t>(*number));
-            }
-            return SavedValue{std::move(items)};
-        }
-    }
-    return Fail("has an unknown type");
-}
 
 // Nothing when the value cannot be written as JSON (a text that is not UTF-8).
 std::optional<json> ValueToJson(const SavedValue& value) {
@@ -418,7 +323,11 @@ bool SqliteObscuredStore::Delete(std::string_view key) {
 
 // [Section] Obscured store: export and import
 
-json SqliteObscuredStore::Export() {
+json ObscuredStore::Export() {
+    return Export(nullptr);
+}
+
+json SqliteObscuredStore::Export(std::vector<std::string>* unreadable) {
     json document = json::object();
     StatementScope scope(_selectAll);
     int rc = SQLITE_ROW;
@@ -430,24 +339,40 @@ json SqliteObscuredStore::Export() {
             opened = OpenValue(_sealingKey, key, *type, _selectAll.ColumnBlob(2),
                                _selectAll.ColumnBlob(3));
         }
+        // The caller that asks for the unreadable keys names them itself.
         if (!opened) {
-            _reports.Once(
-                LogLevel::Warning, key,
-                fmt::format("save: value of {} failed to open; left out of the export", key));
+            if (unreadable != nullptr) {
+                unreadable->push_back(fmt::format("{:?}", key));
+            } else {
+                _reports.Once(
+                    LogLevel::Warning, key,
+                    fmt::format("save: value of {} failed to open; left out of the export", key));
+            }
             continue;
         }
         if (!IsUtf8(key)) {
-            Log::Warning("save: key {:?} is not UTF-8 text; left out of the export", key);
+            if (unreadable != nullptr) {
+                unreadable->push_back(fmt::format("{:?}", key));
+            } else {
+                Log::Warning("save: key {:?} is not UTF-8 text; left out of the export", key);
+            }
             continue;
         }
         std::optional<json> value = ValueToJson(*opened);
         if (!value) {
-            Log::Warning("save: value of {} is not UTF-8 text; left out of the export", key);
+            if (unreadable != nullptr) {
+                unreadable->push_back(fmt::format("{:?}", key));
+            } else {
+                Log::Warning("save: value of {} is not UTF-8 text; left out of the export", key);
+            }
             continue;
         }
         document[key] = json{{"type", TypeName(*type)}, {"value", std::move(*value)}};
     }
     if (rc != SQLITE_DONE) {
+        if (unreadable != nullptr) {
+            unreadable->push_back(fmt::format("every value after the first {}", document.size()));
+        }
         Log::Error("save: the export stopped early ({}); it holds only the values read before",
                    sqlite3_errmsg(_db));
     }
@@ -455,40 +380,11 @@ json SqliteObscuredStore::Export() {
 }
 
 Result<void> SqliteObscuredStore::Import(const json& document) {
-    if (!document.is_object()) {
-        return Fail("the document must be a JSON object of saved values");
+    auto decoded = EntriesFromJson(document);
+    if (!decoded) {
+        return Fail(decoded.Error());
     }
-    std::vector<std::pair<std::string, SavedValue>> values;
-    values.reserve(document.size());
-    for (const auto& [key, entry] : document.items()) {
-        if (key.empty()) {
-            return Fail("a key is empty");
-        }
-        if (!entry.is_object()) {
-            return Fail(fmt::format("\"{}\": must be an object with \"type\" and \"value\"", key));
-        }
-        const auto typeField = entry.find("type");
-        if (typeField == entry.end() || !typeField->is_string()) {
-            return Fail(fmt::format("\"{}\": field \"type\" is missing or not a text", key));
-        }
-        const auto& typeName = typeField->get_ref<const std::string&>();
-        const std::optional<ValueType> type = TypeFromName(typeName);
-        if (!type) {
-            return Fail(fmt::format(
-                "\"{}\": unknown type \"{}\" (known: int32, int64, float, bool, string, int32list)",
-                key, typeName));
-        }
-        const auto valueField = entry.find("value");
-        if (valueField == entry.end()) {
-            return Fail(fmt::format("\"{}\": field \"value\" is missing", key));
-        }
-        auto value = ValueFromJson(*type, *valueField);
-        if (!value) {
-            return Fail(fmt::format("\"{}\": field \"value\" {} for type {}", key, value.Error(),
-                                    typeName));
-        }
-        values.emplace_back(key, std::move(value).Value());
-    }
+    const SavedEntries& values = decoded.Value();
 
     if (ExecuteSql(_db, "BEGIN IMMEDIATE") != SQLITE_OK) {
         const std::string error =

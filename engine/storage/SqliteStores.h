@@ -54,7 +54,7 @@ public:
     bool Has(std::string_view key) override;
     bool Delete(std::string_view key) override;
 
-    nlohmann::json Export() override;
+    nlohmann::json Export(std::vector<std::string>* unreadable) override;
     Result<void> Import(const nlohmann::json& document) override;
 
     [[nodiscard]] std::uint64_t ReadCount() const override { return _readCount; }
