@@ -14,6 +14,7 @@
 #include "content/models/RoadModels.h"
 #include "content/models/SceneryModels.h"
 #include "content/scenes/Lighting.h"
+#include "content/screens/CareerScreens.h"
 #include "content/screens/LoadingScreen.h"
 #include "content/screens/MenuScreens.h"
 #include "content/screens/PopupScreen.h"
@@ -203,6 +204,7 @@ void BuildMenuScene(engine::Scene& scene) {
 
     engine::GameObject& interface = scene.CreateObject("MenuUI");
     ui::BuildMenuScreens(interface);
+    ui::BuildCareerScreens(interface);
     game::PopupController& popup = ui::BuildPopupScreen(interface);
     if (popup.container != nullptr) {
         auto& layer = popup.container->AddComponent<engine::FocusLayer>();

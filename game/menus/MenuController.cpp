@@ -2,7 +2,7 @@
 // the start-up actions, the free ride's start and the back key's rules.
 //
 // Index: [Section] Helpers · Entering · Screens · Badges · Main screen buttons · Back key ·
-//        Start-up actions · Free ride · Reset
+//        Start-up actions · Reset
 #include "game/menus/MenuController.h"
 
 #include <cstdint>
@@ -20,6 +20,9 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MenuSoundController.h"
+#include "game/career/FreeRideController.h"
+#include "game/career/GangsController.h"
+#include "game/career/MapController.h"
 #include "game/data/DataController.h"
 #include "game/menus/ComingSoon.h"
 #include "game/menus/ExitController.h"
@@ -36,8 +39,6 @@
 namespace game {
 namespace {
 
-// Free ride starts on the map that is open from the first level.
-constexpr MapType FirstMap = EnumTable<MapType>::Entries[0].value;
 // Deployment setting: the game's page on the social network.
 constexpr std::string_view SocialPageSetting = "links.social_page";
 
@@ -68,23 +69,6 @@ bool HasChosenMotorbike() {
 // would as readily run a file or another scheme.
 bool IsWebLink(std::string_view link) {
     return link.starts_with("https://") || link.starts_with("http://");
-}
-
-// Draws the free ride's time of day: a stream of its own, so the game's one generator, which
-// lays out traffic, is left alone.
-std::optional<engine::Random>& CosmeticStream() {
-    static std::optional<engine::Random> random;
-    return random;
-}
-
-engine::Random& CosmeticRandom() {
-    std::optional<engine::Random>& random = CosmeticStream();
-    if (!random) {
-        // Seeded by the launch, so each launch draws its own times of day while a run stays
-        // repeatable from its save.
-        random.emplace(0x5EA51DEu + static_cast<std::uint32_t>(DataController::LaunchCount()));
-    }
-    return *random;
 }
 
 }  // namespace
@@ -178,9 +162,27 @@ void MenuController::DisplayActiveScreen() {
             RefreshMainScreen();
             ExecuteNextStartupAction();
             break;
+        case MenuState::GangsMenu:
+            Show(containerGo, true);
+            if (GangsController* gangs = GangsController::instance()) {
+                gangs->display();
+            }
+            break;
+        case MenuState::Modeselect:
+            // The map has its own back and garage buttons along its top.
+            Show(containerGo, false);
+            if (MapController* map = MapController::Instance()) {
+                map->Display();
+            }
+            break;
+        case MenuState::FreerideMenu:
+            Show(containerGo, true);
+            if (FreeRideController* freeRide = FreeRideController::instance()) {
+                freeRide->Display();
+            }
+            break;
         default:
-            // The garage, the career map, gangs, free ride's map choice and the online rooms
-            // show themselves here when they come.
+            // The garage and the online rooms show themselves here when they come.
             break;
     }
 }
@@ -194,9 +196,33 @@ void MenuController::HideActiveScreen() {
             Show(watchAndEarnGo, false);
             Show(dailyLoginRewardButton, false);
             break;
+        case MenuState::GangsMenu:
+            if (GangsController* gangs = GangsController::instance()) {
+                gangs->hide();
+            }
+            break;
+        case MenuState::Modeselect:
+            if (MapController* map = MapController::Instance()) {
+                map->Hide();
+            }
+            break;
+        case MenuState::FreerideMenu:
+            if (FreeRideController* freeRide = FreeRideController::instance()) {
+                freeRide->Hide();
+            }
+            break;
         default:
             break;
     }
+}
+
+void MenuController::ReturnToMainScreen() {
+    MenuState = MenuState::Playnowscreen;
+    DisplayActiveScreen();
+}
+
+void MenuController::ShowFrame(bool shown) {
+    Show(containerGo, shown);
 }
 
 void MenuController::OpenScreen(game::MenuState state) {
@@ -279,8 +305,7 @@ void MenuController::OnButtonFreeRideClicked() {
         return;
     }
     PlaySound(AudioType::UI_CLICK);
-    // The map choice comes with the free ride screen; until then the button rides the first map.
-    StartFreeRide();
+    OpenScreen(MenuState::FreerideMenu);
 }
 
 void MenuController::OnButtonOnlineRacesClicked() {
@@ -408,9 +433,24 @@ void MenuController::ButtonBackClicked() {
             MenuState = PrevMenuState;
             DisplayActiveScreen();
             break;
+        case MenuState::GangsMenu:
+            if (GangsController* gangs = GangsController::instance()) {
+                gangs->OnButtonBackClicked();
+            }
+            break;
+        case MenuState::Modeselect:
+            if (MapController* map = MapController::Instance()) {
+                map->ButtonBackClicked();
+            }
+            break;
+        case MenuState::FreerideMenu:
+            if (FreeRideController* freeRide = FreeRideController::instance()) {
+                freeRide->OnButtonBackClicked();
+            }
+            break;
         default:
-            // The career map, gangs, free ride and the online rooms go back by their own rules
-            // when they come; a race (Ingame) takes no back key here.
+            // The online rooms go back by their own rules when they come; a race (Ingame)
+            // takes no back key here.
             break;
     }
 }
@@ -441,30 +481,12 @@ engine::Routine MenuController::RunNextStartupAction() {
     }
 }
 
-// [Section] Free ride
-
-void MenuController::StartFreeRide() {
-    HideActiveScreen();
-    Show(containerGo, false);
-    LoadingController::Display(false, false);
-    MenuSoundController::stopMenuMusic();
-    ApplicationController::CurrentGameType = GameType::FreeRide;
-    ApplicationController::CurrentMapType = FirstMap;
-    ApplicationController::CurrentTimeOfDay = static_cast<TimeOfDay>(
-        CosmeticRandom().Range(0, static_cast<int>(ValueCount<TimeOfDay>())));
-    const std::string scene =
-        RaceSceneName(GameType::FreeRide, ApplicationController::CurrentMapType,
-                      ApplicationController::CurrentTimeOfDay);
-    _raceLoad = Invoke(RaceLoadDelaySeconds, [scene] { engine::SceneManager::LoadScene(scene); });
-}
-
 // [Section] Reset
 
 void MenuController::ResetState() {
     MenuState = game::MenuState::Playnowscreen;
     PrevMenuState = game::MenuState::Playnowscreen;
     _instance.Reset();
-    CosmeticStream().reset();
 }
 
 LANESPLIT_REGISTER_RESET(MenuController, &MenuController::ResetState);

@@ -4,7 +4,7 @@
 // MenuState survives scene loads: the race scene sets it too (Ingame on the way in,
 // Playnowscreen on the way out).
 //
-// Index: [Section] Scene fields · Screens · Main screen buttons · Start-up actions · Free ride
+// Index: [Section] Scene fields · Screens · Main screen buttons · Start-up actions
 #pragma once
 
 #include <functional>
@@ -66,6 +66,10 @@ public:
     // [Section] Screens
     void HideActiveScreen();
     void DisplayActiveScreen();
+    // The screens' own backs that lead to the main screen (gangs, free ride).
+    void ReturnToMainScreen();
+    // The menu frame along the top (the rider, coins, settings and back).
+    void ShowFrame(bool shown);
 
     // [Section] Main screen buttons (each sends its analytics button event first)
     void ButtonGarageClicked();
@@ -115,10 +119,8 @@ private:
     engine::Routine RunNextStartupAction();
     // Closes the first open overlay in the back key's order; false when none was open.
     static bool CloseFirstOverlay();
-    void StartFreeRide();
 
     std::vector<std::function<void()>> _startupActions;
-    engine::InvokeToken _raceLoad;
 };
 
 }  // namespace game

@@ -32,6 +32,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MenuSoundController.h"
+#include "game/career/FreeRideController.h"
+#include "game/career/MapController.h"
 #include "game/data/DataController.h"
 #include "game/menus/ComingSoon.h"
 #include "game/menus/ExitController.h"
@@ -157,6 +159,7 @@ struct EntryCase {
     bool scenarioStep;     // the first tutorial step asked for
     bool comingSoon;       // the "coming soon" popup over the main screen
     bool racesStillAsked;  // a second request waits for the next entry
+    MenuState shown = MenuState::Playnowscreen;
 };
 
 class MenuEntry : public MenuFlow, public ::testing::WithParamInterface<EntryCase> {};
@@ -167,8 +170,12 @@ TEST_P(MenuEntry, ShowsTheScreenTheRequestsAndTheSaveCallFor) {
     Enter();
     Step();  // the popup shows at the end of a frame
 
-    EXPECT_EQ(MenuController::MenuState, MenuState::Playnowscreen);
-    EXPECT_TRUE(MainScreenShown());
+    EXPECT_EQ(MenuController::MenuState, c.shown);
+    EXPECT_EQ(MainScreenShown(), c.shown == MenuState::Playnowscreen);
+    if (c.shown == MenuState::Modeselect) {
+        ASSERT_NE(game::MapController::Instance(), nullptr);
+        EXPECT_TRUE(game::MapController::Instance()->IsShown()) << "a race's next leads to the map";
+    }
     EXPECT_EQ(menu->watchAndEarnReward->text,
               std::to_string(CloudServicesManager::GetRewardedCoins()))
         << "the main screen's badges are right behind whatever opens first";
@@ -211,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"Garage", [] { ApplicationController::ShouldForwardToGarage = true; }, false,
                   false, true, false},
         EntryCase{"Races", [] { ApplicationController::ShouldForwardToRaces = true; }, false, false,
-                  true, false},
+                  false, false, MenuState::Modeselect},
         EntryCase{"Multiplayer", [] { ApplicationController::ShouldForwardToMultiplayer = true; },
                   false, false, true, false},
         // After an online race's home button the main screen stands in for the rooms.
@@ -524,7 +531,7 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         {"menu_profile", [this] { return FrameChild("profileButton"); }, 1, false},
         {"menu_settings", [this] { return FrameChild("settingsButton"); }, 1, false},
         {"menu_online_races", [this] { return MainChild("BtnOnlineRaces"); }, 1, true},
-        {"menu_gangs", [this] { return MainChild("BtnGangs"); }, 1, true},
+        {"menu_gangs", [this] { return MainChild("BtnGangs"); }, 1, false},
         {"menu_garage", [this] { return MainChild("BtnGarage"); }, 1, true},
         {"menu_bonusgame", [this] { return menu->miniGameIconGo; }, 1, true},
         {"menu_watch_and_earn", [this] { return menu->watchAndEarnGo; }, 1, false},
@@ -535,6 +542,7 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         SCOPED_TRACE(c.event);
         PopupController::Hide();
         game::SettingsController::Hide();
+        game::ProfileEditorController::Hide();
         // Clicks closer together than the click pool's interval sound once.
         Step(30);
         const int clicksBefore = PlaysOf(AudioType::UI_CLICK);
@@ -545,6 +553,9 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         EXPECT_EQ(PopupController::IsOpen(), c.comingSoon);
         if (c.comingSoon) {
             EXPECT_EQ(PopupController::Title(), game::ComingSoon::TitleTerm);
+        }
+        if (MenuController::MenuState != MenuState::Playnowscreen) {
+            PressBackKey();  // a screen that opened goes back to the main screen
         }
     }
     EXPECT_TRUE(DataController::OfferFacebookCompleted());
@@ -628,7 +639,7 @@ TEST_F(MenuFlow, SocialLinksThatAreNoWebPageAreNotOpened) {
 
 // [Free ride]
 
-TEST_F(MenuFlow, FreeRideRidesTheFirstMapTwoSecondsLater) {
+TEST_F(MenuFlow, FreeRideRidesTheChosenMapTwoSecondsLater) {
     SetLevel(7);
     Enter();
     ASSERT_TRUE(MenuMusicPlaying());
@@ -636,6 +647,13 @@ TEST_F(MenuFlow, FreeRideRidesTheFirstMapTwoSecondsLater) {
 
     EXPECT_EQ(CountOf(CloudServicesManager::LoggedEvents(), ButtonEvent("menu_freeride")), 1);
     EXPECT_EQ(PlaysOf(AudioType::UI_CLICK), 1);
+    EXPECT_EQ(MenuController::MenuState, MenuState::FreerideMenu);
+    ASSERT_TRUE(game::FreeRideController::isOpen());
+    EXPECT_FALSE(game::LoadingController::IsOpen()) << "the maps show first";
+    Step(30);
+    Press(game::FreeRideController::instance()->mapButtons[0]);
+    EXPECT_EQ(PlaysOf(AudioType::UI_CLICK), 2);
+    EXPECT_FALSE(game::FreeRideController::isOpen());
     EXPECT_TRUE(game::LoadingController::IsOpen());
     EXPECT_FALSE(MenuMusicPlaying());
     EXPECT_FALSE(menu->containerGo->ActiveInHierarchy());
@@ -661,6 +679,7 @@ TEST_F(MenuFlow, FreeRideTimesOfDayVaryAndLeaveTheGameRandomAlone) {
     for (int ride = 0; ride < 12; ++ride) {
         Enter();
         Press(MainChild("BtnFreeRide"));
+        Press(game::FreeRideController::instance()->mapButtons[0]);
         ++seen[static_cast<std::size_t>(ApplicationController::CurrentTimeOfDay)];
         game::LoadingController::Hide();
     }
