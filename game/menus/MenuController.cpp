@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/NativeCalls.h"
 #include "engine/services/Settings.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/audio/MenuSoundController.h"
 #include "game/career/FreeRideController.h"
@@ -219,6 +220,13 @@ void MenuController::HideActiveScreen() {
 void MenuController::ReturnToMainScreen() {
     MenuState = MenuState::Playnowscreen;
     DisplayActiveScreen();
+    // The keys and pads come back to the button that opened the screen, as they do from a dialog;
+    // its panel was hidden meanwhile, so the focus had moved off it.
+    engine::GameObject* from = _openedFrom.Get();
+    if (engine::EventSystem* events = engine::EventSystem::Current();
+        events != nullptr && from != nullptr && from->ActiveInHierarchy()) {
+        events->SetSelected(from);
+    }
 }
 
 void MenuController::ShowFrame(bool shown) {
@@ -229,6 +237,9 @@ void MenuController::OpenScreen(game::MenuState state) {
     if (!ComingSoon::HasScreen(state)) {
         ComingSoon::Display();
         return;
+    }
+    if (engine::EventSystem* events = engine::EventSystem::Current()) {
+        _openedFrom = engine::Ref<engine::GameObject>(events->Selected());
     }
     HideActiveScreen();
     PrevMenuState = MenuState;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneInstance.h"
 #include "game/run/Enums.h"
@@ -121,6 +122,8 @@ private:
     static bool CloseFirstOverlay();
 
     std::vector<std::function<void()>> _startupActions;
+    // The control that had the focus when a screen opened from the main screen.
+    engine::Ref<engine::GameObject> _openedFrom;
 };
 
 }  // namespace game

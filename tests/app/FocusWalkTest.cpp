@@ -357,7 +357,7 @@ TEST_P(FocusWalk, EveryScreenAndOverlayIsReachedAndLeftFromTheMainScreen) {
         EXPECT_EQ(Focused(), target) << "the focus did not come back from " << overlay;
     }
     // What the menu holds today: the settings panel, the profile editor, the exit question (the
-    // back key on the main screen) and the "coming soon" popup; the free ride leaves for a race.
+    // back key on the main screen), the "coming soon" popup, the gangs and the free ride maps.
     const auto openedAny = [&](const char* part) {
         return std::any_of(opened.begin(), opened.end(),
                            [&](const std::string& path) { return path.find(part) != path.npos; });
@@ -365,7 +365,8 @@ TEST_P(FocusWalk, EveryScreenAndOverlayIsReachedAndLeftFromTheMainScreen) {
     EXPECT_TRUE(openedAny("Settings")) << "the settings panel was never reached";
     EXPECT_TRUE(openedAny("Profile")) << "the profile editor was never reached";
     EXPECT_TRUE(openedAny("Popup")) << "no popup was reached";
-    EXPECT_FALSE(races.empty()) << "no button started a ride";
+    EXPECT_TRUE(openedAny("Gangs")) << "the gangs were never reached";
+    EXPECT_TRUE(openedAny("FreeRide")) << "the free ride maps were never reached";
 
     // The back key on the main screen asks to exit; the back key again stays.
     if (FocusLayer::Top() == nullptr || FocusLayer::Top() != main.Get()) {

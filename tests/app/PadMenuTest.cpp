@@ -74,6 +74,9 @@ TEST_F(PadMenu, TheDPadMovesOverTheMainScreenBAsksToExitAndAStartsARide) {
     EXPECT_FALSE(game::ExitController::IsOpen());
     EXPECT_EQ(Focused(), screen->btnFreeRide);
 
+    // A opens the free ride maps with the first one focused, and A again rides it.
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_NE(engine::FocusLayer::Top(), main);
     Tap(SDL_CONTROLLER_BUTTON_A);
     for (int i = 0; i < 600 && raceScene.empty(); ++i) {
         Step();
