@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/controls/InputController.h"
+#include "game/hud/BannerClearance.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/GameOverController.h"
 #include "game/hud/InGameController.h"
@@ -53,9 +54,19 @@ GameObject& MakeCanvas(GameObject& parent, const char* name, int order) {
 }
 
 // A dimmed full-screen cover that also takes the touches meant for what lies below.
-void AddBackdrop(GameObject& parent) {
+engine::RectTransform& AddBackdrop(GameObject& parent) {
     auto& rect = ui::Filler(parent, "backdrop");
     rect.gameObject().AddComponent<engine::Image>().color = Backdrop;
+    return rect;
+}
+
+// Lays a dialog's container out in the room above the banner (shrunk to fit it when that room
+// is less than `contentSize`); its backdrop reaches far past the container so that it still
+// covers the whole screen, banner strip included.
+void KeepAboveBanner(GameObject& container, engine::RectTransform& backdrop, vec2 contentSize) {
+    container.AddComponent<game::BannerClearance>().contentSize = contentSize;
+    constexpr float Reach = 4000.0f;
+    backdrop.Stretch(-Reach, -Reach, -Reach, -Reach);
 }
 
 void OnClick(const ui::ButtonParts& parts, void (game::InputController::*call)()) {
@@ -215,10 +226,11 @@ game::PauseController& BuildPause(GameObject& canvas) {
     auto& pause = object.AddComponent<game::PauseController>();
     auto& container = ui::Filler(object, "container").gameObject();
     pause.container = &container;
-    AddBackdrop(container);
+    // The banner shows beneath the pause.
+    KeepAboveBanner(container, AddBackdrop(container), {600, 520});
     constexpr float Width = 560.0f;
     auto& panel =
-        ui::Picture(container, "panel", ui::BoxSprite, ui::Panel, Center, {0, 20}, {Width, 470});
+        ui::Picture(container, "panel", ui::BoxSprite, ui::Panel, Center, {0, 0}, {Width, 470});
     panel.rectTransform().pivot = Center;
     auto& title =
         ui::Label(panel.gameObject(), "title", "", 44.0f, TopCenter, {0, -18}, {Width - 40, 60});
@@ -274,10 +286,12 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     screen.SetEnabled(false);
     auto& container = ui::Filler(object, "container").gameObject();
     screen.container = &container;
-    AddBackdrop(container);
+    // The banner shows beneath the results: the panel and the offer below it (690 units from
+    // the offer's foot to the panel's top, with margins) keep clear of it.
+    KeepAboveBanner(container, AddBackdrop(container), {880, 690});
     constexpr float Width = 820.0f;
     auto& panel =
-        ui::Picture(container, "panel", ui::BoxSprite, ui::Panel, Center, {0, 30}, {Width, 560});
+        ui::Picture(container, "panel", ui::BoxSprite, ui::Panel, Center, {0, 45}, {Width, 560});
     panel.rectTransform().pivot = Center;
     GameObject& p = panel.gameObject();
 
@@ -390,7 +404,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
 
     // Watch and double, below the panel.
     auto watch = ui::TermButton(container, "watchAndMultiply", "results_watchdouble", ui::Yellow,
-                                BottomCenter, {-40, 18}, {380, 62}, 24.0f);
+                                Center, {-40, -327}, {380, 62}, 24.0f);
     watch.background->rectTransform().pivot = {0.5f, 0.0f};
     watch.label->rectTransform().Stretch(16, 22, 16, 4);
     screen.watchAndMultiplyButton = &watch.background->gameObject();
@@ -407,7 +421,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
                                   {1, 0.5f}, {70, 0}, {52, 52}, 30.0f);
     decline.background->rectTransform().pivot = Center;
     (void)decline.button->onClick.Add([&screen] { screen.CloseWatchAndMultiply(); });
-    auto& notReady = ui::Label(container, "adNotReady", "", 22.0f, BottomCenter, {0, 84}, {600, 30},
+    auto& notReady = ui::Label(container, "adNotReady", "", 22.0f, Center, {0, -261}, {600, 30},
                                TextAnchor::MiddleCenter, Caption);
     notReady.rectTransform().pivot = {0.5f, 0.0f};
     ui::BindTerm(notReady, "ad_notready", false);

@@ -1,6 +1,7 @@
 // The advertising's screens follow the stand-in service's state.
 #include "game/services/AdvertScreens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -39,6 +40,11 @@ void Show(engine::GameObject* object, bool shown) {
 }
 
 }  // namespace
+
+float AdvertScreens::BannerHeightUnits() {
+    const float pxPerDp = std::max(1.0f, engine::PlatformFacts::Current().Dpi) / DpPerInch;
+    return BannerHeightDp * pxPerDp / engine::Canvas::ScaleFactor();
+}
 
 void AdvertScreens::Awake() {
     Show(consentDialog, false);
@@ -128,17 +134,21 @@ void AdvertScreens::Update() {
     const auto& showing = ads.Showing();
     Show(overlay, showing.has_value());
     if (showing) {
+        const bool rewarded = showing->kind == engine::AdKind::Rewarded;
         const int seconds = static_cast<int>(std::ceil(std::max(0.0f, showing->secondsLeft)));
+        // A rewarded advert pays once its countdown has run out, and says so; the close button
+        // is there all along, so an interstitial's ended countdown just goes.
+        Show(countdown, seconds > 0);
+        Show(rewardBadge, rewarded && seconds <= 0);
         if (seconds != _shownSeconds && countdownLabel != nullptr) {
             _shownSeconds = seconds;
-            // A rewarded advert pays once its countdown has run out; the close button is
-            // there all along.
-            countdownLabel->text = seconds > 0 ? fmt::format("{}", seconds)
-                                               : engine::Localization::Get("ad_reward_earned");
+            if (seconds > 0) {
+                countdownLabel->text = fmt::format("{}", seconds);
+            }
         }
         if (overlayTitle != nullptr) {
-            overlayTitle->text = engine::Localization::Get(
-                showing->kind == engine::AdKind::Rewarded ? "ad_rewarded" : "ad_interstitial");
+            overlayTitle->text =
+                engine::Localization::Get(rewarded ? "ad_rewarded" : "ad_interstitial");
         }
     } else {
         _shownSeconds = -1;
@@ -152,7 +162,7 @@ void AdvertScreens::Update() {
             const float pxPerDp = std::max(1.0f, engine::PlatformFacts::Current().Dpi) / DpPerInch;
             const float scale = engine::Canvas::ScaleFactor();
             banner->sizeDelta = {static_cast<float>(state->widthDp) * pxPerDp / scale,
-                                 BannerHeightDp * pxPerDp / scale};
+                                 BannerHeightUnits()};
             const float anchorX = state->position == engine::BannerPosition::BottomLeft    ? 0.0f
                                   : state->position == engine::BannerPosition::BottomRight ? 1.0f
                                                                                            : 0.5f;

@@ -28,6 +28,9 @@ class AdvertScreens : public engine::Behaviour {
 public:
     // Banner height in density-independent units, as the adaptive banners of phones are.
     static constexpr float BannerHeightDp = 50.0f;
+    // The banner's height in canvas units on this screen (its pixels follow the screen's
+    // density, the canvas its height), whether or not one is shown now.
+    [[nodiscard]] static float BannerHeightUnits();
     // Real seconds the game waits for the consent service before it goes on without the form;
     // a silent service must not keep the game from starting.
     static constexpr double AnswerWaitSeconds = 5.0;
@@ -35,7 +38,10 @@ public:
     // [Section] Scene fields
     engine::GameObject* consentDialog = nullptr;
     engine::GameObject* overlay = nullptr;
+    engine::GameObject* countdown = nullptr;  // the circle of the seconds left
     engine::Text* countdownLabel = nullptr;
+    // Shown once a rewarded advert has paid; a full-screen advert without a reward never says so.
+    engine::GameObject* rewardBadge = nullptr;
     engine::Text* overlayTitle = nullptr;
     engine::GameObject* closeButton = nullptr;
     engine::RectTransform* banner = nullptr;

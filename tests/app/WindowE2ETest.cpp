@@ -492,10 +492,11 @@ TEST_F(WindowE2E, RaceScreensShowInTurnAndRestartStartsANewRun) {
     }
     EXPECT_GT(ShareNear(pause, {0.4, 0.2, 0.6, 0.3}, TextWhite, 30.0), 0.02) << "no pause title";
     // The resume button has the keys' focus: the yellow ring runs 4 to 8 pixels above it (the
-    // button's top edge at y 431), the panel shows between the two.
-    EXPECT_GT(ShareNear(pause, {0.45, 424.0 / 720, 0.55, 427.0 / 720}, ButtonYellow, 40.0), 0.8)
+    // button's top edge at y 436, the pause centred in the room above the banner), the panel
+    // shows between the two.
+    EXPECT_GT(ShareNear(pause, {0.45, 429.0 / 720, 0.55, 432.0 / 720}, ButtonYellow, 40.0), 0.8)
         << "no focus ring over the resume button";
-    EXPECT_LT(ShareNear(pause, {0.45, 428.5 / 720, 0.55, 430.0 / 720}, ButtonYellow, 40.0), 0.2)
+    EXPECT_LT(ShareNear(pause, {0.45, 433.5 / 720, 0.55, 435.0 / 720}, ButtonYellow, 40.0), 0.2)
         << "the ring lies on the button instead of around it";
     // The second chance offers its yellow advert button; the results their yellow restart.
     EXPECT_GT(ShareNear(dialog, {0.4, 0.51, 0.6, 0.58}, ButtonYellow, 40.0), 0.3)
