@@ -92,9 +92,24 @@ game::AdvertScreens& BuildAdvertScreens() {
     ui::BindTerm(slogan, "ad_sponsor", false);
     auto& countdown = ui::Picture(overlay, "countdown", ui::CircleSprite, {0, 0, 0, 0.5f}, {1, 1},
                                   {-30, -30}, {84, 84});
+    screens.countdown = &countdown.gameObject();
+    // Inside the circle: the square inscribed in it is 59 units wide.
     screens.countdownLabel =
-        &ui::Label(countdown.gameObject(), "seconds", "", 34.0f, Center, {0, 0}, {200, 60});
+        &ui::Label(countdown.gameObject(), "seconds", "", 34.0f, Center, {0, 0}, {56, 48});
     screens.countdownLabel->rectTransform().pivot = Center;
+    screens.countdownLabel->bestFit = true;
+    screens.countdownLabel->wrap = false;
+    // The reward, once a rewarded advert has paid, under the title.
+    auto& reward =
+        ui::Picture(overlay, "reward", ui::PillSprite, ui::Green, {0.5f, 1}, {0, -90}, {420, 56});
+    reward.rectTransform().pivot = {0.5f, 1};
+    auto& rewardText = ui::Label(reward.gameObject(), "label", "", 30.0f, Center, {0, 0}, {10, 10});
+    rewardText.rectTransform().Stretch(28, 6, 28, 6);
+    rewardText.bestFit = true;
+    rewardText.wrap = false;
+    ui::BindTerm(rewardText, "ad_reward_earned", false);
+    screens.rewardBadge = &reward.gameObject();
+    reward.gameObject().SetActive(false);
     auto close = ui::MakeButton(overlay, "close", "\u00D7", {0, 0, 0, 0.5f}, {0, 1}, {30, -30},
                                 {70, 70}, 40.0f);
     (void)close.button->onClick.Add([&screens] { screens.CloseAdvert(); });
