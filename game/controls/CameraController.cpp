@@ -13,11 +13,15 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/controls/InputController.h"
 #include "game/data/DataController.h"
 #include "game/hud/InGameController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
+#include "game/traffic/AIController.h"
+#include "game/traffic/TrafficController.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {
@@ -42,6 +46,23 @@ constexpr float FrontLiftPullBack = 0.5f;  // m back per unit of front-lift valu
 // The crash drift keeps the camera between these heights (m).
 constexpr float CrashMinHeight = 0.3f;
 constexpr float CrashMaxHeight = 3.0f;
+// The drift stops this far (m) behind the crashed motorbike, so the crash stays in the picture:
+// the chase views keep about their own distance, the rider's-eye views back off to see the bike.
+constexpr float TopCrashKeepBack = 4.0f;
+constexpr float BackCrashKeepBack = 3.0f;
+constexpr float EyeCrashKeepBack = 3.0f;
+constexpr float CrashPullBackRate = 8.0f;  // per second: a camera ahead of its spot eases back
+// Backed off, the rider's-eye views look down onto the motorbike, level, as a chase view does.
+constexpr float EyeCrashPitchDegrees = 14.0f;
+// The rider's head shows again once the camera backing off from it is this far (m) behind it.
+constexpr float HeadClearance = 0.8f;
+// Room (m) kept between the drifting camera and any vehicle's bounds: the near plane (0.25 m)
+// reaches about 0.4 m out at its corners, and a shake moves the camera up to 0.1 m more.
+constexpr float VehicleClearance = 0.6f;
+// Vehicles further along the road than this (m) cannot reach the camera within a frame.
+constexpr float VehicleReach = 25.0f;
+// A push out of one vehicle can land in a neighbour's room: a few rounds settle it.
+constexpr int ClearanceRounds = 4;
 
 // Shake: full strength at 160 km/h; each jump lasts 0.04 s; goals within ±0.2 × strength.
 constexpr float ShakeFullSpeed = 160.0f;
@@ -61,6 +82,39 @@ float Lerp(float from, float to, float t) {
 
 bool RidesOnTheMotorbike(CameraMode mode) {
     return mode == CameraMode::Front || mode == CameraMode::Hood;
+}
+
+float CrashKeepBack(CameraMode mode) {
+    switch (mode) {
+        case CameraMode::Top:
+            return TopCrashKeepBack;
+        case CameraMode::Back:
+            return BackCrashKeepBack;
+        default:
+            return EyeCrashKeepBack;
+    }
+}
+
+// The world box around every part of a vehicle; false for one with no meshes.
+bool VehicleBounds(const AIController& vehicle, glm::vec3& min, glm::vec3& max) {
+    bool any = false;
+    for (const engine::MeshRenderer* renderer : vehicle.renderers) {
+        if (renderer == nullptr || !renderer->mesh) {
+            continue;
+        }
+        const engine::Bounds& bounds = renderer->mesh->GetBounds();
+        const glm::mat4& toWorld = renderer->transform().LocalToWorldMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local{(corner & 1) ? bounds.max.x : bounds.min.x,
+                                  (corner & 2) ? bounds.max.y : bounds.min.y,
+                                  (corner & 4) ? bounds.max.z : bounds.min.z};
+            const glm::vec3 world = glm::vec3(toWorld * glm::vec4(local, 1.0f));
+            min = any ? glm::min(min, world) : world;
+            max = any ? glm::max(max, world) : world;
+            any = true;
+        }
+    }
+    return any;
 }
 
 }  // namespace
@@ -146,7 +200,10 @@ void CameraController::ApplyCameraMode() {
     }
     CarController* car = Car();
     engine::Transform& self = transform();
-    if (car != nullptr && RidesOnTheMotorbike(mode)) {
+    // A view picked during a crash waits for the realignment to ride on the motorbike again:
+    // the crash drift keeps the camera off a motorbike lying in the road.
+    const bool crashed = car != nullptr && car->carStatus == CarStatus::Crashed;
+    if (car != nullptr && RidesOnTheMotorbike(mode) && !crashed) {
         // A motorbike without the pivot carries the camera on its own origin instead.
         engine::Transform* pivot = mode == CameraMode::Front ? car->headPivot : car->camPivot;
         if (pivot == nullptr) {
@@ -161,7 +218,7 @@ void CameraController::ApplyCameraMode() {
         self.SetParent(nullptr, true);
     }
     if (car != nullptr) {
-        car->HideRider(RidesOnTheMotorbike(mode));
+        car->HideRider(RidesOnTheMotorbike(mode) && !crashed);
     }
     _camFieldOfView = CurrentCameraSettings.fov;
     if (cam != nullptr) {
@@ -213,9 +270,24 @@ void CameraController::Follow(float dt) {
         _cameraSpeed = std::max(0.0f, _cameraSpeed - CrashDriftDeceleration * dt);
         const float behind =
             mode == CameraMode::Top ? -TopBehind : (mode == CameraMode::Back ? -BackBehind : 0.0f);
-        _targetPosition = {_carPosition.x,
-                           std::clamp(self.Position().y, CrashMinHeight, CrashMaxHeight),
-                           _carPosition.z + _animationZOffset + behind};
+        float z = _carPosition.z + _animationZOffset + behind;
+        const float keepBackZ = carNow.z - CrashKeepBack(mode);
+        if (z > keepBackZ) {
+            // A chase view stops at its spot; the rider's eyes start ahead of it and back off.
+            const float currentZ = self.Position().z;
+            z = currentZ > keepBackZ ? std::max(keepBackZ, Lerp(currentZ, keepBackZ,
+                                                                Clamp01(dt * CrashPullBackRate)))
+                                     : keepBackZ;
+        }
+        _targetPosition = KeepClearOfVehicles(
+            {_carPosition.x, std::clamp(self.Position().y, CrashMinHeight, CrashMaxHeight), z});
+        if (RidesOnTheMotorbike(mode)) {
+            _targetRotation = engine::Euler(EyeCrashPitchDegrees, 0.0f, 0.0f);
+            if (car->IsRiderHidden() && car->headPivot != nullptr &&
+                _targetPosition.z < car->headPivot->Position().z - HeadClearance) {
+                car->HideRider(false);
+            }
+        }
     } else {
         _carPosition = carNow;
         // A paused frame (dt 0) keeps the last speed rather than dividing by nothing.
@@ -269,6 +341,55 @@ void CameraController::Follow(float dt) {
     _oldCarPosition = carNow;
     _oldCarDistance = carDistance;
     _hasOldCarPosition = true;
+}
+
+glm::vec3 CameraController::KeepClearOfVehicles(glm::vec3 at) const {
+    const TrafficController* traffic = TrafficController::Instance();
+    if (traffic == nullptr) {
+        return at;
+    }
+    for (int round = 0; round < ClearanceRounds; ++round) {
+        bool moved = false;
+        for (const AIController* vehicle : traffic->activeAI) {
+            if (vehicle == nullptr ||
+                std::abs(vehicle->transform().Position().z - at.z) > VehicleReach) {
+                continue;
+            }
+            glm::vec3 min;
+            glm::vec3 max;
+            if (!VehicleBounds(*vehicle, min, max)) {
+                continue;
+            }
+            min -= glm::vec3(VehicleClearance);
+            max += glm::vec3(VehicleClearance);
+            if (at.x <= min.x || at.x >= max.x || at.y <= min.y || at.y >= max.y || at.z <= min.z ||
+                at.z >= max.z) {
+                continue;
+            }
+            // Out by the shortest way: behind, ahead, to either side, or over the roof while
+            // that stays under the drift's ceiling (never down: the road is there).
+            glm::vec3 best{at.x, at.y, min.z};
+            float bestMove = at.z - min.z;
+            const auto consider = [&](glm::vec3 candidate, float move) {
+                if (move < bestMove) {
+                    best = candidate;
+                    bestMove = move;
+                }
+            };
+            consider({at.x, at.y, max.z}, max.z - at.z);
+            consider({min.x, at.y, at.z}, at.x - min.x);
+            consider({max.x, at.y, at.z}, max.x - at.x);
+            if (max.y <= CrashMaxHeight) {
+                consider({at.x, max.y, at.z}, max.y - at.y);
+            }
+            at = best;
+            moved = true;
+        }
+        if (!moved) {
+            break;
+        }
+    }
+    return at;
 }
 
 // [Section] Fly-in and shake

@@ -101,6 +101,9 @@ private:
     void OnScreenTimerBegan();
     void OnGameRestarted();
     void Follow(float dt);
+    // The nearest point to `at` outside every nearby vehicle's bounds (with room for the near
+    // plane), from the traffic's own list of vehicles on the road.
+    [[nodiscard]] glm::vec3 KeepClearOfVehicles(glm::vec3 at) const;
     [[nodiscard]] CarController* Car() const;
     engine::Routine FlyIn();
     // Runs the shake up to its next end-of-frame wait; false once it has settled.

@@ -70,6 +70,14 @@ constexpr float CrashThresholdTenths = 3.0f;
 constexpr float BodyLeanShift = 0.01f;      // m of body shift per degree of lean
 constexpr float ShadowLeanShift = 0.0075f;  // m of shadow shift per degree of lean
 constexpr float ShadowHeight = 0.01f;       // m above the road
+// The crash as a player sees it (visual only: the slide the rules read is the root's): the
+// motorbike and its rider go over onto their side, away from what they hit, and slew round as
+// they slide, faster crashes further.
+constexpr float CrashPoseSeconds = 0.5f;
+constexpr float CrashRollDegrees = 78.0f;
+constexpr float CrashYawDegreesPerKmh = 0.4f;
+constexpr float CrashMinYawDegrees = 20.0f;
+constexpr float CrashMaxYawDegrees = 70.0f;
 
 // Light parts whose visibility the lights, not the blinking, decide.
 constexpr std::array<std::string_view, 5> LightPartNames{"light_ground", "far_lights", "stop_left",
@@ -309,6 +317,38 @@ void CarController::SlideCrashed(float dt) {
     transform().Translate(glm::vec3(0.0f, 0.0f, CurrentSpeed * SpeedFactor * dt),
                           engine::Space::World);
     CurrentSpeed = std::max(0.0f, CurrentSpeed - CrashedSlowdownKmhPerSecond * dt);
+    if (carStatus == CarStatus::Crashed) {
+        PoseCrashed(dt);
+    }
+}
+
+void CarController::BeginCrashPose(bool fallRight, float speedKmh) {
+    _crashPoseSeconds = 0.0f;
+    const float side = fallRight ? 1.0f : -1.0f;
+    // A negative roll leans the motorbike to its right, as steering right does.
+    _crashRollDegrees = -side * CrashRollDegrees;
+    _crashYawDegrees =
+        side * std::clamp(speedKmh * CrashYawDegreesPerKmh, CrashMinYawDegrees, CrashMaxYawDegrees);
+}
+
+void CarController::PoseCrashed(float dt) {
+    if (pivotOrbit == nullptr) {
+        return;
+    }
+    _crashPoseSeconds += dt;
+    const float t = Clamp01(_crashPoseSeconds / CrashPoseSeconds);
+    const float eased = 1.0f - (1.0f - t) * (1.0f - t);  // falls fast, settles gently
+    pivotOrbit->SetLocalRotation(
+        engine::Euler(0.0f, _crashYawDegrees * eased, _crashRollDegrees * eased));
+}
+
+void CarController::ClearCrashPose() {
+    _crashPoseSeconds = 0.0f;
+    _crashRollDegrees = 0.0f;
+    _crashYawDegrees = 0.0f;
+    if (pivotOrbit != nullptr) {
+        pivotOrbit->SetLocalRotation(engine::IdentityRotation());
+    }
 }
 
 void CarController::Drive(float dt) {
@@ -608,6 +648,7 @@ void CarController::AIColliderEnter(CollisionType side, AIController& vehicle) {
         }
         RideTelemetry::crash.Raise(side);
         crashed.Raise({side, v, position.x > vehiclePosition.x});
+        BeginCrashPose(position.x > vehiclePosition.x, v);
         CurrentSpeed = u;
         return;
     }
@@ -779,6 +820,7 @@ void CarController::HitRoadSide(bool isLeft) {
     }
     RideTelemetry::crash.Raise(CollisionType::None);
     crashed.Raise({CollisionType::None, v, isLeft});
+    BeginCrashPose(isLeft, v);
     CurrentSpeed = 0.0f;
 }
 
@@ -796,6 +838,7 @@ void CarController::RealignCar() {
     _currentBlinkDuration = 0.0f;
     _totalBlinkDuration = 0.0f;
     TurnStopsOff();
+    ClearCrashPose();
     RealignPosition(false);
     CurrentSpeed = _baseSpeed;
     CurrentGear = 1;
@@ -824,6 +867,7 @@ void CarController::ResetCar() {
 
     InputController::ResetControls();
     RealignPosition(true);
+    ClearCrashPose();
     transform().SetRotation(engine::IdentityRotation());
     if (bodyTransform != nullptr) {
         bodyTransform->SetLocalRotation(engine::IdentityRotation());

@@ -210,6 +210,11 @@ private:
     void Prepare();
     void PaintWithLastSelection();
     void SlideCrashed(float dt);
+    // The crash's look: over onto the side away from the hit (fallRight: to the motorbike's
+    // right), slewing round by the speed (km/h) it crashed at; cleared by a realignment or reset.
+    void BeginCrashPose(bool fallRight, float speedKmh);
+    void PoseCrashed(float dt);
+    void ClearCrashPose();
     void Drive(float dt);
     void DrivingDynamics(float dt);
     void Blink(float dt);
@@ -244,6 +249,9 @@ private:
     bool _canHitRoadSide = true;
     float _currentBlinkDuration = 0.0f;
     float _totalBlinkDuration = 0.0f;
+    float _crashPoseSeconds = 0.0f;
+    float _crashRollDegrees = 0.0f;
+    float _crashYawDegrees = 0.0f;
     bool _riderHidden = false;
     bool _mirrorsEnabled = false;
     bool _finishReported = false;

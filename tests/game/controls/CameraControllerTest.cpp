@@ -319,12 +319,26 @@ TEST_F(CameraFixture, AfterACrashAtThirtyTheCameraGlidesFifteenMetresInASecond) 
     EXPECT_NEAR(camera->CameraSpeed(), 30.0f, 1e-2f);
     const float crashZ = bike().transform().Position().z;
     bike().carStatus = game::CarStatus::Crashed;
+    // The motorbike slid on far ahead, out of the drift's way.
+    glm::vec3 slid = bike().transform().Position();
+    slid.z += 40.0f;
+    bike().transform().SetPosition(slid);
     ride->Seconds(1.0f);
     EXPECT_NEAR(camera->CameraSpeed(), 0.0f, 0.51f);
     ride->Seconds(1.0f);
     EXPECT_EQ(camera->CameraSpeed(), 0.0f);
     // Moved before slowing each 1/60 s frame: 15 m and a quarter of a metre of step.
     EXPECT_NEAR(cameraTransform().Position().z - (crashZ - 5.0f), 15.25f, 0.01f);
+}
+
+TEST_F(CameraFixture, TheCrashDriftStopsShortOfAMotorbikeLyingInTheRoad) {
+    Build();
+    Ride(*ride, bike(), 30.0f, 30);
+    const float crashZ = bike().transform().Position().z;
+    bike().carStatus = game::CarStatus::Crashed;
+    ride->Seconds(2.0f);
+    // The high chase stops 4 m behind it, with the motorbike in its picture.
+    EXPECT_NEAR(cameraTransform().Position().z, crashZ - 4.0f, 0.01f);
 }
 
 TEST_F(CameraFixture, ACrashInARidersEyeViewLeavesTheMotorbikeAndKeepsItsHeightInRange) {
