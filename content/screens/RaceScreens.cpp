@@ -202,7 +202,8 @@ game::InGameController& BuildHud(GameObject& canvas) {
                                  {0, 0}, {0, 0}, {260, 64});
         notice.rectTransform().pivot = Center;
         notice.shadowColor = {0, 0, 0, 1};
-        notice.shadowOffset = {2.5f, -2.5f};
+        // A deep shadow: white on a pale road or snow still reads.
+        notice.shadowOffset = {3.5f, -3.5f};
         notice.bestFit = false;
         hud.nearPassTexts.push_back(&notice);
     }

@@ -32,6 +32,7 @@ constexpr std::string_view GoTerm = "go";
 constexpr std::string_view SecondsTerm = "seconds";
 constexpr glm::vec4 GreenColor{0.3f, 0.73f, 0.0f, 1.0f};
 constexpr glm::vec4 WhiteColor{1.0f};
+constexpr glm::vec4 ClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
 // The countdown's green of 66, 139, 55 out of 255, fading out as it shrinks to 0.7.
 constexpr glm::vec4 TimerStartColor{0.25882354f, 0.54509807f, 0.21568628f, 1.0f};
 constexpr glm::vec4 TimerFinalColor{0.25882354f, 0.54509807f, 0.21568628f, 0.0f};
@@ -393,6 +394,11 @@ void InGameController::PlayNearMissAnimation(int direction, float score) {
     }
     label->text = NearPassScoreText(static_cast<int>(score));
     label->color = WhiteColor;
+    // The notice grows away from the motorbike from its start: a pass on the left reads to the
+    // left of that point, one on the right to its right, so it never lies over the bike.
+    label->rectTransform().pivot = {direction < 0 ? 1.0f : 0.0f, 0.5f};
+    label->alignment =
+        direction < 0 ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft;
     label->gameObject().SetActive(true);
 
     glm::vec2 start(0.0f);
@@ -434,7 +440,9 @@ engine::Routine InGameController::AnimateNotices() {
                 notice.start + glm::vec2(0.0f, NearPassRise) * (elapsed / NearPassSeconds);
             const float t = std::clamp(
                 (elapsed - NearPassFadeFrom) / (NearPassSeconds - NearPassFadeFrom), 0.0f, 1.0f);
-            label->color = Lerp8(WhiteColor, glm::vec4(0.0f), t);
+            // Faded in alpha only: blending the colour toward black as well would turn the
+            // white text grey against the grey road before it is gone.
+            label->color = Lerp8(WhiteColor, ClearWhite, t);
             label->shadowColor = Lerp8(shadowStart, glm::vec4(0.0f), t);
         }
     }

@@ -181,7 +181,11 @@ TEST_F(RaceScreensTest, NearPassNoticeStartsBesideTheMotorbikeAndFadesAway) {
     ride.StepSeconds(0.45f);
     EXPECT_GT(notice->rectTransform().anchoredPosition.y, 220.0f);
     EXPECT_LT(notice->color.a, 1.0f);
-    ride.StepSeconds(0.3f);
+    // It fades out as white: a colour blended toward black would read grey on the grey road.
+    EXPECT_EQ(glm::vec3(notice->color), glm::vec3(1.0f));
+    ride.StepSeconds(0.1f);
+    EXPECT_TRUE(notice->gameObject().ActiveSelf()) << "the notice stays for 0.6 s";
+    ride.StepSeconds(0.2f);
     EXPECT_FALSE(notice->gameObject().ActiveSelf());
 }
 
