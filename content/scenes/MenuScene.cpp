@@ -1,6 +1,7 @@
 // The menu scene: the event system first (touches reach the screens before anything else), the
 // backdrop (a city road at dusk, a plinth and the player's motorbike turning on it, under a menu
-// camera), the menu's screens, the popup and the loading screen.
+// camera), the menu's screens, the garage with its turntable set, the popup and the loading
+// screen.
 //
 // Index: [Section] Backdrop · Scene · Registration
 #include "content/scenes/MenuScene.h"
@@ -13,8 +14,11 @@
 #include "content/models/MotorbikeModels.h"
 #include "content/models/RoadModels.h"
 #include "content/models/SceneryModels.h"
+#include "content/prefabs/MotorbikePrefabs.h"
+#include "content/scenes/GarageSet.h"
 #include "content/scenes/Lighting.h"
 #include "content/screens/CareerScreens.h"
+#include "content/screens/GarageScreens.h"
 #include "content/screens/LoadingScreen.h"
 #include "content/screens/MenuScreens.h"
 #include "content/screens/PopupScreen.h"
@@ -205,6 +209,10 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::GameObject& interface = scene.CreateObject("MenuUI");
     ui::BuildMenuScreens(interface);
     ui::BuildCareerScreens(interface);
+    // The garage shows the motorbikes' own templates on its turntable.
+    RegisterMotorbikePrefabs();
+    const GarageSet garage = BuildGarageSet(scene);
+    ui::BuildGarageScreen(interface, *garage.set, *garage.carContainer);
     game::PopupController& popup = ui::BuildPopupScreen(interface);
     if (popup.container != nullptr) {
         auto& layer = popup.container->AddComponent<engine::FocusLayer>();

@@ -1,5 +1,5 @@
-// The menu's screens that later work brings: the garage, the online rooms, the store, the
-// case-opening game and the daily login bonus.
+// The menu's screens that later work brings: the online rooms, the store, the case-opening
+// game and the daily login bonus.
 // Until each lands it reports closed (and no daily bonus can be claimed, no opponent search
 // runs), and the buttons that would open it show a short "coming soon" popup instead.
 #pragma once
@@ -18,11 +18,12 @@ public:
     // The popup: its title, its message and one yellow "ok" that only closes it.
     static void Display();
 
-    // Whether the menu state has a screen yet (the main screen, the career's gangs and map, the
-    // free ride screen; the rest come later).
+    // Whether the menu state has a screen yet (the main screen, the garage, the career's gangs
+    // and map, the free ride screen; the rest come later).
     [[nodiscard]] static bool HasScreen(MenuState state) {
-        return state == MenuState::Playnowscreen || state == MenuState::GangsMenu ||
-               state == MenuState::Modeselect || state == MenuState::FreerideMenu;
+        return state == MenuState::Playnowscreen || state == MenuState::Carselect ||
+               state == MenuState::GangsMenu || state == MenuState::Modeselect ||
+               state == MenuState::FreerideMenu;
     }
 
     [[nodiscard]] static bool IsStoreOpen() { return false; }

@@ -25,6 +25,7 @@
 #include "game/career/GangsController.h"
 #include "game/career/MapController.h"
 #include "game/data/DataController.h"
+#include "game/garage/GarageController.h"
 #include "game/menus/ComingSoon.h"
 #include "game/menus/ExitController.h"
 #include "game/menus/LoadingController.h"
@@ -182,6 +183,11 @@ void MenuController::DisplayActiveScreen() {
                 freeRide->Display();
             }
             break;
+        case MenuState::Carselect:
+            if (GarageController* garage = GarageController::Instance()) {
+                garage->Display();
+            }
+            break;
         default:
             // The garage and the online rooms show themselves here when they come.
             break;
@@ -210,6 +216,11 @@ void MenuController::HideActiveScreen() {
         case MenuState::FreerideMenu:
             if (FreeRideController* freeRide = FreeRideController::instance()) {
                 freeRide->Hide();
+            }
+            break;
+        case MenuState::Carselect:
+            if (GarageController* garage = GarageController::Instance()) {
+                garage->Hide();
             }
             break;
         default:
@@ -441,8 +452,16 @@ void MenuController::ButtonBackClicked() {
             CloudServicesManager::LogButton("garage_back");
             PlaySound(AudioType::UI_BACK);
             HideActiveScreen();
-            MenuState = PrevMenuState;
-            DisplayActiveScreen();
+            // Leaving on a motorbike still to buy falls back to the last one owned.
+            if (GarageController* garage = GarageController::Instance()) {
+                garage->ButtonCancelClicked();
+            }
+            if (PrevMenuState == MenuState::Playnowscreen) {
+                ReturnToMainScreen();
+            } else {
+                MenuState = PrevMenuState;
+                DisplayActiveScreen();
+            }
             break;
         case MenuState::GangsMenu:
             if (GangsController* gangs = GangsController::instance()) {

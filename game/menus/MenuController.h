@@ -71,6 +71,9 @@ public:
     void ReturnToMainScreen();
     // The menu frame along the top (the rider, coins, settings and back).
     void ShowFrame(bool shown);
+    // Hides the screen in force and shows the screen of `state`, remembering where it came
+    // from; a screen still to come shows the "coming soon" popup instead.
+    void OpenScreen(game::MenuState state);
 
     // [Section] Main screen buttons (each sends its analytics button event first)
     void ButtonGarageClicked();
@@ -106,9 +109,6 @@ private:
     bool ForwardOnEntry();
     bool Forward(game::MenuState state);
     void EnterMainScreen();
-    // Hides the screen in force and shows the screen of `state`, remembering where it came
-    // from; a screen still to come shows the "coming soon" popup instead.
-    void OpenScreen(game::MenuState state);
 
     // The badges and counters of the main screen, as the save and remote settings have them.
     void RefreshMainScreen();

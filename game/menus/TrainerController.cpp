@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Process.h"
+#include "game/data/DataController.h"
 
 namespace game {
 namespace {
@@ -16,6 +17,11 @@ std::vector<TrainerController::Request>& AskedFor() {
 
 void TrainerController::Display(TrainingTypes type, engine::GameObject* target, float radius,
                                 bool right, float arrowAnimateConstant) {
+    // The first step's flag goes as it is shown, as the guided step does: its last line sends
+    // the rider to the garage button, which waits for the flag to go.
+    if (type == TrainingTypes::Scenario) {
+        DataController::SetShouldDisplayTrainerForScenario(false);
+    }
     AskedFor().push_back({type, target != nullptr ? target->Name() : std::string(), radius, right,
                           arrowAnimateConstant});
 }

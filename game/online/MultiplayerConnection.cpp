@@ -1,4 +1,4 @@
-// Reset of the online records the race scene reads.
+// Reset of the online records the race scene reads and the garage writes.
 #include "game/online/MultiplayerConnection.h"
 
 #include "engine/core/Process.h"
@@ -8,6 +8,7 @@ namespace game {
 void MultiplayerConnection::ResetState() {
     CurrentGame = GameData{};
     SelectedRoomType = MultiPlayerGameType{};
+    CarData = MultiPlayerCarData{};
 }
 
 LANESPLIT_REGISTER_RESET(MultiplayerConnection, &MultiplayerConnection::ResetState);

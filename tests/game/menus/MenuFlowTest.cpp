@@ -35,6 +35,7 @@
 #include "game/career/FreeRideController.h"
 #include "game/career/MapController.h"
 #include "game/data/DataController.h"
+#include "game/garage/GarageController.h"
 #include "game/menus/ComingSoon.h"
 #include "game/menus/ExitController.h"
 #include "game/menus/LoadingController.h"
@@ -176,6 +177,7 @@ TEST_P(MenuEntry, ShowsTheScreenTheRequestsAndTheSaveCallFor) {
         ASSERT_NE(game::MapController::Instance(), nullptr);
         EXPECT_TRUE(game::MapController::Instance()->IsShown()) << "a race's next leads to the map";
     }
+    EXPECT_EQ(game::GarageController::Instance()->IsShown(), c.shown == MenuState::Carselect);
     EXPECT_EQ(menu->watchAndEarnReward->text,
               std::to_string(CloudServicesManager::GetRewardedCoins()))
         << "the main screen's badges are right behind whatever opens first";
@@ -216,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"NoMotorbike", [] { DataController::SetLastSelectedCarModel(""); }, false, true,
                   false, false},
         EntryCase{"Garage", [] { ApplicationController::ShouldForwardToGarage = true; }, false,
-                  false, true, false},
+                  false, false, false, MenuState::Carselect},
         EntryCase{"Races", [] { ApplicationController::ShouldForwardToRaces = true; }, false, false,
                   false, false, MenuState::Modeselect},
         EntryCase{"Multiplayer", [] { ApplicationController::ShouldForwardToMultiplayer = true; },
@@ -230,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ApplicationController::ShouldForwardToRaces = true;
                       ApplicationController::ShouldForwardToRooms = true;
                   },
-                  false, false, true, true},
+                  false, false, false, true, MenuState::Carselect},
         // A new rider's name comes first; the requests are left for later.
         EntryCase{"EmptyNameWithRequest",
                   [] {
@@ -532,7 +534,7 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         {"menu_settings", [this] { return FrameChild("settingsButton"); }, 1, false},
         {"menu_online_races", [this] { return MainChild("BtnOnlineRaces"); }, 1, true},
         {"menu_gangs", [this] { return MainChild("BtnGangs"); }, 1, false},
-        {"menu_garage", [this] { return MainChild("BtnGarage"); }, 1, true},
+        {"menu_garage", [this] { return MainChild("BtnGarage"); }, 1, false},
         {"menu_bonusgame", [this] { return menu->miniGameIconGo; }, 1, true},
         {"menu_watch_and_earn", [this] { return menu->watchAndEarnGo; }, 1, false},
         {"menu_daily_login_rewards", [this] { return menu->dailyLoginRewardButton; }, 1, true},
