@@ -143,6 +143,59 @@ std::string JsonObject::Name(std::string_view key) const {
     return text;
 }
 
+glm::vec4 JsonObject::Color(std::string_view key) const {
+    std::string text = String(key);
+    auto fault = [&] {
+        return FieldError(FieldPath(key), "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    };
+    if (text.size() != 7 && text.size() != 9) {
+        throw fault();
+    }
+    if (text[0] != '#') {
+        throw fault();
+    }
+    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 1, channel = 0; i < text.size(); i += 2, ++channel) {
+        int value = 0;
+        for (std::size_t k = i; k < i + 2; ++k) {
+            char c = text[k];
+            int digit = (c >= '0' && c <= '9')   ? c - '0'
+                        : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                        : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                 : -1;
+            if (digit < 0) {
+                throw fault();
+            }
+            value = value * 16 + digit;
+        }
+        channels[channel] = static_cast<float>(value) / 255.0f;
+    }
+    return {channels[0], channels[1], channels[2], channels[3]};
+}
+
+std::vector<std::string> JsonObject::Strings(std::string_view key, bool allowEmpty) const {
+    const auto& value = Field(key);
+    if (!value.is_array()) {
+        throw FieldError(FieldPath(key), "must be a list");
+    }
+    if (value.empty() && !allowEmpty) {
+        throw FieldError(FieldPath(key), "must hold at least one entry");
+    }
+    std::vector<std::string> texts;
+    texts.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string path = fmt::format("{}[{}]", FieldPath(key), i);
+        if (!value[i].is_string()) {
+            throw FieldError(path, "must be a text");
+        }
+        if (value[i].get_ref<const std::string&>().empty()) {
+            throw FieldError(path, "must not be empty");
+        }
+        texts.push_back(value[i].get<std::string>());
+    }
+    return texts;
+}
+
 JsonObject JsonObject::Object(std::string_view key) const {
     return JsonObject(Field(key), FieldPath(key));
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TextFile.h"
@@ -54,6 +55,10 @@ public:
     // A non-empty text of letters, digits, '_' and '-' only: safe inside resource paths and
     // saved-data keys.
     std::string Name(std::string_view key) const;
+    // "#RRGGBB" or "#RRGGBBAA", each pair 00..FF; alpha defaults to opaque.
+    glm::vec4 Color(std::string_view key) const;
+    // A list of non-empty texts; an empty list is allowed only when allowEmpty.
+    std::vector<std::string> Strings(std::string_view key, bool allowEmpty = false) const;
     JsonObject Object(std::string_view key) const;
     // The objects of a list field that must hold at least one entry.
     std::vector<JsonObject> Objects(std::string_view key) const;

@@ -12,37 +12,6 @@
 namespace content {
 namespace {
 
-// "#RRGGBB" or "#RRGGBBAA", each pair 00..FF; alpha defaults to opaque.
-glm::vec4 ReadColor(const JsonObject& object, std::string_view key) {
-    std::string text = object.String(key);
-    auto fault = [&] {
-        return FieldError(object.FieldPath(key), "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-    };
-    if (text.size() != 7 && text.size() != 9) {
-        throw fault();
-    }
-    if (text[0] != '#') {
-        throw fault();
-    }
-    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (std::size_t i = 1, channel = 0; i < text.size(); i += 2, ++channel) {
-        int value = 0;
-        for (std::size_t k = i; k < i + 2; ++k) {
-            char c = text[k];
-            int digit = (c >= '0' && c <= '9')   ? c - '0'
-                        : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                        : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                 : -1;
-            if (digit < 0) {
-                throw fault();
-            }
-            value = value * 16 + digit;
-        }
-        channels[channel] = static_cast<float>(value) / 255.0f;
-    }
-    return {channels[0], channels[1], channels[2], channels[3]};
-}
-
 template <typename Item>
 std::vector<Item> ReadItems(const JsonObject& bike, std::string_view key, auto readOwnFields) {
     std::vector<Item> items;
@@ -60,7 +29,7 @@ std::vector<game::CarColor> ReadColors(const JsonObject& bike) {
     return ReadItems<game::CarColor>(bike, "availableColors",
                                      [](const JsonObject& entry, game::CarColor& color) {
                                          entry.RejectUnknownFields({"price", "mainColor"});
-                                         color.mainColor = ReadColor(entry, "mainColor");
+                                         color.mainColor = entry.Color("mainColor");
                                      });
 }
 
@@ -68,7 +37,7 @@ std::vector<game::CarTire> ReadTires(const JsonObject& bike) {
     return ReadItems<game::CarTire>(bike, "availableTires",
                                     [](const JsonObject& entry, game::CarTire& tire) {
                                         entry.RejectUnknownFields({"price", "mainColor"});
-                                        tire.mainColor = ReadColor(entry, "mainColor");
+                                        tire.mainColor = entry.Color("mainColor");
                                     });
 }
 

@@ -468,6 +468,33 @@ glm::vec3 Bend(glm::vec3 root, glm::vec3 target, float upper, float lower, glm::
     return root + dir * along + side * height;
 }
 
+// The player's bike whose looks a rival kind rides: by its class, then its variant letter.
+const char* RivalLooks(const std::string& kind) {
+    struct Class {
+        const char* word;
+        std::array<const char*, 4> looks;  // plain, _b, _c, _d
+    };
+    static constexpr Class Classes[] = {
+        {"boss", {"tempest_x", "corsair_1300", "raptor_1000rr", "volta_900"}},
+        {"super", {"corsair_1300", "halcyon_800", "volta_900", "raptor_1000rr"}},
+        {"sport", {"raptor_1000rr", "strale_690", "nomad_700", "drifter_450"}},
+        {"", {"volta_900", "baron_1200", "drifter_450", "nomad_700"}},
+    };
+    std::size_t variant = 0;
+    if (kind.size() > 2 && kind[kind.size() - 2] == '_') {
+        const char letter = kind.back();
+        if (letter >= 'b' && letter <= 'd') {
+            variant = static_cast<std::size_t>(letter - 'a');
+        }
+    }
+    for (const Class& entry : Classes) {
+        if (kind.find(entry.word) != std::string::npos) {
+            return entry.looks[variant];
+        }
+    }
+    return Classes[std::size(Classes) - 1].looks[variant];
+}
+
 // A rival rider posed once on its bike, in one mesh so each rival costs one more draw call.
 // Same joint lengths as the player's rider.
 engine::MeshPtr PosedRider(const MotorbikeModel& bike, int suitIndex) {
@@ -561,12 +588,10 @@ TrafficModel BuildTrafficModel(const TrafficKind& kind) {
     // [Section] Model: rival riders' motorbikes.
     if (model.shape == TrafficShape::Motorbike) {
         game::CarData bike;
-        // Rivals ride the looks of their class; the footprint is the kind's own, in metres
-        // (the motorbike builder works in template units, 1.1 times smaller).
-        bike.model = kind.name.find("boss") != std::string::npos    ? "tempest_x"
-                     : kind.name.find("super") != std::string::npos ? "corsair_1300"
-                     : kind.name.find("sport") != std::string::npos ? "raptor_1000rr"
-                                                                    : "volta_900";
+        // Rivals ride the looks of their class, a variant ("_b", "_c", "_d") another bike of
+        // it, so two rivals of one class in a race read apart; the footprint is the kind's own,
+        // in metres (the motorbike builder works in template units, 1.1 times smaller).
+        bike.model = RivalLooks(kind.name);
         bike.size = glm::vec2(kind.width, kind.length);
         auto built = std::make_shared<MotorbikeModel>(BuildMotorbikeModel(bike));
         model.bodyAt = built->bodyOrigin;

@@ -6,6 +6,7 @@
 #include "content/catalogue/CountryCatalogue.h"
 #include "content/catalogue/LanguageTables.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
+#include "content/catalogue/RaceCatalogue.h"
 #include "content/catalogue/TrafficCatalogue.h"
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/AdService.h"
 #include "engine/services/Localization.h"
+#include "game/career/RacingController.h"
 #include "game/run/ApplicationController.h"
 
 namespace content {
@@ -65,6 +67,10 @@ engine::Result<void> LoadGameContent(const GameContentOptions& options) {
     if (!traffic) {
         return engine::Fail(traffic.Error());
     }
+    auto races = RaceCatalogue::Load(traffic.Value());
+    if (!races) {
+        return engine::Fail(races.Error());
+    }
     if (const auto languages = LoadLanguages(); !languages) {
         return engine::Fail(languages.Error());
     }
@@ -78,6 +84,11 @@ engine::Result<void> LoadGameContent(const GameContentOptions& options) {
                     .AddComponent<game::ApplicationController>();
     app.cars = std::move(cars);
     app.countries = std::move(countries).Value();
+    // Every run carries the career catalogue: races read their rules from it, and free ride
+    // pays a share of the map's last unlocked race.
+    auto& racing =
+        engine::GameObject::Create("RacingController").AddComponent<game::RacingController>();
+    RaceCatalogue::Install(std::move(races).Value(), racing);
 
     RegisterMotorbikePrefabs(app.cars);
     RegisterTrafficPrefabs(traffic.Value());

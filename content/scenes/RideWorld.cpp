@@ -4,6 +4,10 @@
 // Index: [Content] [Save] [Application] [Scene]
 #include "content/scenes/RideWorld.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "content/scenes/GameContent.h"
 #include "content/scenes/RaceScenes.h"
 #include "content/screens/AdvertScreens.h"
@@ -18,6 +22,7 @@
 #include "game/run/GameController.h"
 #include "game/run/SceneNames.h"
 #include "game/services/AdManager.h"
+#include "game/traffic/TrafficController.h"
 
 namespace content {
 namespace {
@@ -82,25 +87,72 @@ void WriteSaveSettings(const RideSaveSettings& save, const std::string& model) {
 }
 
 // [Application]
-void SetUpCareer(const RideWorldOptions& options) {
-    auto& racing =
-        engine::GameObject::Create("RacingController").AddComponent<game::RacingController>();
+// The race the ride's career run races: the catalogue's, or the one given, with the ride's
+// changes and rivals.
+engine::Result<void> SetUpCareer(const RideWorldOptions& options) {
+    game::RacingController* racing = game::RacingController::Instance();
+    if (racing == nullptr) {
+        return engine::Fail("races: the content made no race catalogue");
+    }
     game::RaceData race = options.race;
+    if (options.catalogueRace) {
+        const game::Maps* map = racing->GetMapFromLevelType(options.map);
+        const int count = map != nullptr ? static_cast<int>(map->races.size()) : 0;
+        if (*options.catalogueRace < 0 || *options.catalogueRace >= count) {
+            return engine::Fail(fmt::format("race: {} has races 0..{}; there is no race {}",
+                                            game::ToString(options.map), count - 1,
+                                            *options.catalogueRace));
+        }
+        race = map->races[static_cast<std::size_t>(*options.catalogueRace)];
+    } else {
+        race.timeOfDay = options.timeOfDay;
+    }
     if (!options.rivals.empty()) {
+        if (options.rivals.size() > game::TrafficController::MaxRacers) {
+            return engine::Fail(
+                fmt::format("race: at most {} rivals", game::TrafficController::MaxRacers));
+        }
         race.racers.clear();
         for (std::size_t i = 0; i < options.rivals.size(); ++i) {
             const auto label = static_cast<game::RacerLabels>(static_cast<int>(i) + 1);
             race.racers.push_back(label);
-            racing.racers.push_back(
-                {label, "Rival " + std::to_string(i + 1), options.rivals[i], 0});
+            auto row = std::find_if(racing->racers.begin(), racing->racers.end(),
+                                    [label](const game::RacerData& r) { return r.label == label; });
+            if (row == racing->racers.end()) {
+                game::RacerData added;
+                added.label = label;
+                added.avatar.name = "Rival " + std::to_string(i + 1);
+                row = racing->racers.insert(racing->racers.end(), added);
+            }
+            row->vehicleName = options.rivals[i];
         }
     }
-    game::Maps map;
-    map.name = "ride";
-    map.mapType = options.map;
-    map.races.push_back(race);
-    racing.maps.push_back(map);
-    racing.currentRace = race;
+    if (options.tuneRace) {
+        options.tuneRace(race);
+    }
+    if (!options.catalogueRace) {
+        // A race of its own stands in for the map's race of its id (or joins the map's list
+        // at its end), so its id finds it and the career rules see one map.
+        game::Maps* map = nullptr;
+        for (game::Maps& entry : racing->maps) {
+            if (entry.mapType == options.map) {
+                map = &entry;
+            }
+        }
+        if (map == nullptr) {
+            map = &racing->maps.emplace_back();
+            map->name = "ride";
+            map->mapType = options.map;
+        }
+        if (race.id >= 0 && race.id < static_cast<int>(map->races.size())) {
+            map->races[static_cast<std::size_t>(race.id)] = race;
+        } else {
+            race.id = static_cast<int>(map->races.size());
+            map->races.push_back(race);
+        }
+    }
+    racing->currentRace = race;
+    return {};
 }
 
 void SetUpOnline(const RideWorldOptions& options, const std::string& model) {
@@ -123,15 +175,14 @@ void SetUpAdverts() {
 }
 
 // [Scene]
-std::string RegisterRideScene(const RideWorldOptions& options) {
-    const std::string gameScene = game::RaceSceneName(options.mode, options.map, options.timeOfDay);
+std::string RegisterRideScene(const RideWorldOptions& options, game::TimeOfDay timeOfDay) {
+    const std::string gameScene = game::RaceSceneName(options.mode, options.map, timeOfDay);
     if (options.traffic && engine::SceneManager::IsRegistered(gameScene)) {
         return gameScene;
     }
     RaceSceneOptions sceneOptions;
     sceneOptions.traffic = options.traffic;
     const game::MapType map = options.map;
-    const game::TimeOfDay timeOfDay = options.timeOfDay;
     engine::SceneManager::RegisterScene(RideSceneName,
                                         [map, timeOfDay, sceneOptions](engine::Scene& scene) {
                                             BuildRaceScene(scene, map, timeOfDay, sceneOptions);
@@ -169,8 +220,13 @@ engine::Result<RideWorld> LoadRideWorld(const RideWorldOptions& options) {
     game::ApplicationController::CurrentMapType = options.map;
     game::ApplicationController::CurrentTimeOfDay = options.timeOfDay;
     if (options.mode == game::GameType::Racing) {
-        SetUpCareer(options);
+        if (const auto career = SetUpCareer(options); !career) {
+            return engine::Fail(career.Error());
+        }
+        game::ApplicationController::CurrentTimeOfDay =
+            game::RacingController::Instance()->currentRace.timeOfDay;
     }
+    world.timeOfDay = game::ApplicationController::CurrentTimeOfDay;
     if (options.mode == game::GameType::Multiplayer) {
         SetUpOnline(options, world.bike);
     }
@@ -178,7 +234,7 @@ engine::Result<RideWorld> LoadRideWorld(const RideWorldOptions& options) {
         SetUpAdverts();
     }
 
-    world.sceneName = RegisterRideScene(options);
+    world.sceneName = RegisterRideScene(options, world.timeOfDay);
     engine::SceneManager::LoadScene(world.sceneName);
     if (game::GameController::Instance() == nullptr) {
         return engine::Fail("scene: " + world.sceneName + " has no run controller");

@@ -46,12 +46,17 @@ struct RideWorldOptions {
     std::string bike;
     // False keeps ordinary traffic off the road (placed vehicles and rivals still drive).
     bool traffic = true;
-    std::uint32_t seed = 1;     // the game's random numbers
-    game::RaceData race;        // career races: the current race
+    std::uint32_t seed = 1;  // the game's random numbers
+    // Career races: the map's catalogue race with this id, else `race` as given.
+    std::optional<int> catalogueRace;
+    game::RaceData race;  // career races without a catalogue race: the current race
+    // Changes to the career race before it starts (a scenario's overrides).
+    std::function<void(game::RaceData&)> tuneRace;
     game::GameData onlineGame;  // online races: the game record (no opponent bike: the player's)
     int targetDistanceKm = 0;   // online races: the room's distance
 
-    // Career races: the rivals' vehicle names in order; when given they are the race's racers.
+    // Career races: the rivals' vehicle names in order; when given they are the race's racers
+    // (Racer1, Racer2 ... keep their catalogue looks and ride these vehicles).
     std::vector<std::string> rivals;
     // Changes to the ridden bike's catalogue record before the ride (a scenario's overrides).
     std::function<void(game::CarData&)> tuneBike;
@@ -61,8 +66,9 @@ struct RideWorldOptions {
 };
 
 struct RideWorld {
-    std::string bike;       // the ridden catalogue model
-    std::string sceneName;  // the loaded race scene
+    std::string bike;                                  // the ridden catalogue model
+    std::string sceneName;                             // the loaded race scene
+    game::TimeOfDay timeOfDay = game::TimeOfDay::Day;  // a catalogue race rides at its own
 };
 
 // Seeds the game's random, loads the game's content (content::LoadGameContent) and the race scene;

@@ -1,14 +1,16 @@
 // The career catalogue's look-ups and its survive-load single instance.
 #include "game/career/RacingController.h"
 
-#include "game/services/CloudServicesManager.h"
-
-#include "game/data/DataController.h"
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Process.h"
 #include "engine/core/SceneManager.h"
+#include "game/data/DataController.h"
 #include "game/run/ApplicationController.h"
+#include "game/services/CloudServicesManager.h"
+#include "game/traffic/AIController.h"
+#include "game/traffic/TrafficController.h"
 
 namespace game {
 
@@ -49,6 +51,43 @@ const RacerData* RacingController::GetRacerDataFromName(RacerLabels label) const
     return nullptr;
 }
 
+AIController* RacingController::GetAiControllerForRacer(RacerLabels label) const {
+    const RacerData* racer = GetRacerDataFromName(label);
+    TrafficController* traffic = TrafficController::Instance();
+    if (racer == nullptr || traffic == nullptr) {
+        return nullptr;
+    }
+    for (AIController* car : traffic->activeAI) {
+        if (car->gameObject().Name() == racer->vehicleName) {
+            return car;
+        }
+    }
+    return nullptr;
+}
+
+int RacingController::LastUnlockedRaceId(const Maps& map) {
+    return DataController::GetLastUnlockedRaceIdForMapType(map.mapType);
+}
+
+std::size_t RacingController::LargestField() const {
+    std::size_t largest = 1;
+    for (const Maps& map : maps) {
+        for (const RaceData& race : map.races) {
+            largest = std::max(largest, race.racers.size() + 1);
+        }
+    }
+    return largest;
+}
+
+MapType RacingController::NextMapInCareer(MapType map) {
+    for (std::size_t i = 0; i + 1 < CareerOrder.size(); ++i) {
+        if (CareerOrder[i] == map) {
+            return CareerOrder[i + 1];
+        }
+    }
+    return map;
+}
+
 void RacingController::SetToNextRace() {
     const MapType mapType = ApplicationController::CurrentMapType;
     const int lastUnlocked = DataController::GetLastUnlockedRaceIdForMapType(mapType);
@@ -62,15 +101,7 @@ void RacingController::SetToNextRace() {
     if (map == nullptr || next < static_cast<int>(map->races.size())) {
         return;
     }
-    // The career's fixed order of maps; the last one stays.
-    constexpr MapType Order[] = {MapType::Village, MapType::Desert, MapType::Winter, MapType::City,
-                                 MapType::Winter2, MapType::City2,  MapType::Desert2};
-    for (std::size_t i = 0; i + 1 < std::size(Order); ++i) {
-        if (Order[i] == mapType) {
-            ApplicationController::CurrentMapType = Order[i + 1];
-            break;
-        }
-    }
+    ApplicationController::CurrentMapType = NextMapInCareer(mapType);
 }
 
 const Maps* RacingController::GetMapFromLevelType(MapType type) const {

@@ -168,8 +168,9 @@ void LoadingController::FillPlayer() {
         return;
     const RacingController* catalogue = RacingController::Instance();
     const RacerData* record = catalogue != nullptr ? catalogue->GetPlayerData() : nullptr;
-    SetText(player.name, record != nullptr && !record->name.empty() ? record->name
-                                                                    : DataController::PlayerName());
+    SetText(player.name, record != nullptr && !record->avatar.name.empty()
+                             ? record->avatar.name
+                             : DataController::PlayerName());
     ShowFlag(player.flag, DataController::PlayerCountry());
     SetText(player.level, LevelText(DataController::PlayerLevel()));
     ShowStars(player.stars, star);
@@ -212,7 +213,7 @@ void LoadingController::FillRivals() {
             continue;
         }
         const RacerLoadingUI& panel = racers[i];
-        SetText(panel.name, rival->name);
+        SetText(panel.name, rival->avatar.name);
         ShowStars(panel.stars, star);
         SetText(panel.level, "");
         SetText(panel.pr, std::to_string(RivalRating(rival->vehiclePr, race.difficulty)));

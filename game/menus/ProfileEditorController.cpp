@@ -219,10 +219,11 @@ void ProfileEditorController::ApplyChanges() {
         return;  // no career catalogue in this run: nobody shows the record
     }
     RacerData& player = *PlayerRacer(*racing);
-    player.name = DataController::PlayerName();
+    player.avatar.name = DataController::PlayerName();
+    player.country = DataController::PlayerCountry();
     const ApplicationController* app = ApplicationController::Instance();
     if (app != nullptr && !app->countries.empty()) {
-        player.flag = app->GetCountryFromCode(DataController::PlayerCountry()).flag;
+        player.avatar.flag = app->GetCountryFromCode(DataController::PlayerCountry()).flag;
     }
 }
 

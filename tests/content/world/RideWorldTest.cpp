@@ -64,10 +64,13 @@ TEST(RideWorld, CareerRivalsBecomeTheRaceRacersInOrder) {
     ASSERT_NE(racing, nullptr);
     EXPECT_EQ(racing->currentRace.distance, 900.0f);
     ASSERT_EQ(racing->currentRace.racers.size(), 2u);
-    ASSERT_EQ(racing->racers.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(racing->racers[i].label, racing->currentRace.racers[i]) << i;
-        EXPECT_EQ(racing->racers[i].vehicleName, options.rivals[i]) << i;
+        const auto label = static_cast<game::RacerLabels>(static_cast<int>(i) + 1);
+        EXPECT_EQ(racing->currentRace.racers[i], label) << i;
+        const game::RacerData* row = racing->GetRacerDataFromName(label);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->vehicleName, options.rivals[i]) << i;
+        EXPECT_FALSE(row->avatar.name.empty()) << "the catalogue's rival keeps its looks";
     }
     EXPECT_NE(world.Value().sceneName, "") << "traffic off: a scene built for the ride";
     EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), world.Value().sceneName);

@@ -227,7 +227,9 @@ TEST_F(RaceScreensTest, TheMotorbikesCrashCracksTheGlassOnTheSideItNames) {
 
 TEST_F(RaceScreensTest, FreeRideAtNightPaysTheWorkedExample) {
     RideFixture ride(Options(GameType::FreeRide, game::TimeOfDay::Night));
-    auto& racing = engine::GameObject::Create("Racing").AddComponent<game::RacingController>();
+    // A catalogue of one map whose last unlocked race pays 500 coins and 100 xp.
+    auto& racing = *game::RacingController::Instance();
+    racing.maps.clear();
     game::Maps village;
     village.mapType = game::MapType::Village;
     game::RaceData race;

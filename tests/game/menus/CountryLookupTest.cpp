@@ -234,7 +234,7 @@ TEST_F(CountryLookup, AReplyWhileTheEditorIsOpenShowsTheReceivedCountry) {
 
         Press("okButton");
         EXPECT_EQ(DataController::PlayerName(), shown);
-        EXPECT_EQ(PlayerRecord().flag, "Flags/FR");
+        EXPECT_EQ(PlayerRecord().avatar.flag, "Flags/FR");
     }
 }
 

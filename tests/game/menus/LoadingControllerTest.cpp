@@ -31,10 +31,17 @@ protected:
         const auto tables = content::LoadLanguageTables();
         EXPECT_TRUE(tables) << tables.Error();
         racing = &engine::GameObject::Create("Races").AddComponent<game::RacingController>();
-        racing->racers = {{RacerLabels::Player, "Me", "", 0},
-                          {RacerLabels::Racer1, "Vex", "Sport", 100},
-                          {RacerLabels::Racer2, "Juno", "Sport", 90},
-                          {RacerLabels::Racer3, "Rook", "Sport", 250}};
+        const auto racer = [](RacerLabels label, const char* name, int pr) {
+            game::RacerData row;
+            row.label = label;
+            row.avatar.name = name;
+            row.vehicleName = "Sport";
+            row.vehiclePr = pr;
+            return row;
+        };
+        racing->racers = {
+            racer(RacerLabels::Player, "Me", 0), racer(RacerLabels::Racer1, "Vex", 100),
+            racer(RacerLabels::Racer2, "Juno", 90), racer(RacerLabels::Racer3, "Rook", 250)};
         canvas = &engine::GameObject::Create("Canvas");
         screen = &content::ui::BuildLoadingScreen(*canvas);
         engine::Frame::Step(1.0f / 60.0f);

@@ -48,9 +48,9 @@ TEST_F(Profile, AFirstStartOffersAGeneratedNameThatCancelStores) {
     Press("cancelButton");
     EXPECT_FALSE(ProfileEditorController::IsOpen());
     EXPECT_EQ(DataController::PlayerName(), shown);
-    EXPECT_EQ(PlayerRecord().name, shown);
+    EXPECT_EQ(PlayerRecord().avatar.name, shown);
     // No country yet: the record flies the fallback flag.
-    EXPECT_EQ(PlayerRecord().flag, "Flags/US");
+    EXPECT_EQ(PlayerRecord().avatar.flag, "Flags/US");
     // A fresh installation's tutorial begins as the editor closes.
     ASSERT_EQ(game::TrainerController::Requests().size(), 1u);
     EXPECT_EQ(game::TrainerController::Requests()[0].type, game::TrainingTypes::Scenario);
@@ -62,8 +62,8 @@ TEST_F(Profile, ASecondOpenThenCancelStoresNothing) {
     DataController::SetShouldDisplayTrainerForScenario(false);
     ProfileEditorController& profile = Build();
     // The record carries the stored name and flag before the editor is ever opened.
-    EXPECT_EQ(PlayerRecord().name, "Ace");
-    EXPECT_EQ(PlayerRecord().flag, "Flags/DE");
+    EXPECT_EQ(PlayerRecord().avatar.name, "Ace");
+    EXPECT_EQ(PlayerRecord().avatar.flag, "Flags/DE");
 
     Open();
     EXPECT_EQ(profile.nameInput->text(), "Ace");
@@ -77,7 +77,7 @@ TEST_F(Profile, ASecondOpenThenCancelStoresNothing) {
     EXPECT_EQ(nameWrites, 0);
     EXPECT_EQ(DataController::PlayerName(), "Ace");
     EXPECT_EQ(DataController::PlayerCountry(), "DE");
-    EXPECT_EQ(PlayerRecord().name, "Ace");
+    EXPECT_EQ(PlayerRecord().avatar.name, "Ace");
     EXPECT_TRUE(game::TrainerController::Requests().empty()) << "the tutorial is under way";
 
     // What was typed and dropped is gone at the next opening.
@@ -148,8 +148,8 @@ TEST_F(Profile, OkStoresTheEntriesAndTheRecordFliesTheCountrysFlag) {
         EXPECT_EQ(DataController::PlayerName(), "Zed 3");
         EXPECT_EQ(DataController::PlayerCountry(),
                   c.picked != nullptr ? c.picked : c.storedCountry);
-        EXPECT_EQ(PlayerRecord().name, "Zed 3");
-        EXPECT_EQ(PlayerRecord().flag, c.flag);
+        EXPECT_EQ(PlayerRecord().avatar.name, "Zed 3");
+        EXPECT_EQ(PlayerRecord().avatar.flag, c.flag);
     }
 }
 

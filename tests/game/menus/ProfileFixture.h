@@ -36,7 +36,7 @@ protected:
         app.countries = std::move(countries);
         auto& racing =
             engine::GameObject::Create("RacingController").AddComponent<game::RacingController>();
-        racing.racers.push_back({game::RacerLabels::Player, "", "", 0});
+        racing.racers.push_back({});
     }
 
     // The editor on its screen, as the menu scene makes it; its first frame stepped.

@@ -107,7 +107,7 @@ public:
             for (int i = 1; i <= 20; ++i) {
                 game::RacerData racer;
                 racer.label = static_cast<game::RacerLabels>(i);
-                racer.name = "rival" + std::to_string(i);
+                racer.avatar.name = "rival" + std::to_string(i);
                 racer.vehicleName = "test_racer";
                 racing.racers.push_back(racer);
             }
