@@ -65,10 +65,11 @@ game::RacerData ReadRacer(const JsonObject& entry, const std::vector<TrafficKind
     }
     racer.avatar.color = entry.Color("color");
     const int stars = entry.Int("stars", 1, MaxStars);
-    racer.stars = fmt::format("Stars/{}", stars);
+    // Picture names as the career pictures register them.
+    racer.stars = fmt::format("Racers/Stars{}", stars);
     const std::string picture = entry.Name("avatar");
-    racer.avatar.avatar = "Avatars/" + picture;
-    racer.avatar.photo = "Photos/" + picture;
+    racer.avatar.avatar = "Racers/" + picture;
+    racer.avatar.photo = "Racers/" + picture + "_photo";
     racer.avatar.flag = "Flags/" + racer.country;
     if (player) {
         if (entry.Has("vehicleName") || entry.Has("vehiclePr")) {
@@ -87,7 +88,7 @@ game::RacerData ReadRacer(const JsonObject& entry, const std::vector<TrafficKind
                                      racer.vehicleName));
     }
     racer.vehiclePr = entry.Int("vehiclePr", 0, 9999);
-    racer.vehiclePhoto = fmt::format("VehiclePhotos/{}", game::ToString(racer.label));
+    racer.vehiclePhoto = "Racers/" + picture + "_bike";
     return racer;
 }
 

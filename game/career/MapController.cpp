@@ -408,7 +408,7 @@ void MapController::FillRivals(const RaceData& race, const Maps& map, RaceState 
         const RacerData* data = racing != nullptr ? racing->GetRacerDataFromName(rider) : nullptr;
         SetPicture(bossPhoto, engine::Sprites::Get(RacerLook::AvatarPath(rider)));
         Paint(bossBg, RacerLook::Color(rider));
-        SetText(bossName, data != nullptr ? data->name : std::string());
+        SetText(bossName, data != nullptr ? data->avatar.name : std::string());
         if (data != nullptr) {
             SetPicture(bossStars,
                        engine::Sprites::Get(RacerLook::StarsPath(RacerLook::Stars(*data))));

@@ -36,8 +36,8 @@ struct RaceData {
 // the content layer, so the game keeps only the names it asks for.
 struct AvatarData {
     std::string name;    // shown in lists and messages
-    std::string avatar;  // portrait, "Avatars/<picture name>"
-    std::string photo;   // the portrait's close crop for list rows
+    std::string avatar;  // portrait, "Racers/<picture name>"
+    std::string photo;   // the portrait for list rows, "Racers/<picture name>_photo"
     std::string flag;    // "Flags/<country code>"
     glm::vec4 color{1.0f};
 };
@@ -45,7 +45,7 @@ struct AvatarData {
 // A rival rider (or, with the label Player, the player's own avatar).
 struct RacerData {
     RacerLabels label = RacerLabels::Player;
-    std::string stars;  // picture of the rider's rank, "Stars/<1..5>"
+    std::string stars;  // picture of the rider's rank, "Racers/Stars<1..5>"
     AvatarData avatar;
     std::string country;      // the flag's country code
     std::string vehicleName;  // the rival's vehicle: template "Traffic/" + vehicleName
@@ -64,7 +64,7 @@ struct Maps {
 // boss is in reach: a boss nobody has met yet stays a shadow.
 inline constexpr std::string_view SilhouettePictureName = "avatar20";
 
-// Whether a picture path ("Avatars/avatar20") names the silhouette picture.
+// Whether a picture path ("Racers/avatar20") names the silhouette picture.
 [[nodiscard]] inline bool IsSilhouettePicture(std::string_view picture) {
     const std::size_t slash = picture.rfind('/');
     const std::string_view name =

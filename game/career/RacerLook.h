@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "game/career/RaceData.h"
 #include "game/run/Enums.h"
 
 namespace game {
-
-struct RacerData;
 
 class RacerLook {
 public:
@@ -30,7 +29,7 @@ public:
     [[nodiscard]] static glm::vec4 Color(RacerLabels label);
 
     // The boss whose picture is drawn as a black silhouette until the rider is near them.
-    static constexpr std::string_view HiddenAvatarName = "avatar20";
+    static constexpr std::string_view HiddenAvatarName = SilhouettePictureName;
 };
 
 }  // namespace game

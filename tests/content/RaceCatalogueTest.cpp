@@ -92,11 +92,13 @@ TEST(RaceCatalogueParse, ReadsRacesRidersAndPictures) {
     const game::RacerData& boss = data.racers[2];
     EXPECT_EQ(boss.label, RacerLabels::Racer2);
     EXPECT_EQ(boss.avatar.name, "Bo");
-    EXPECT_EQ(boss.avatar.avatar, "Avatars/avatar20");
+    EXPECT_EQ(boss.avatar.avatar, "Racers/avatar20");
+    EXPECT_EQ(boss.avatar.photo, "Racers/avatar20_photo");
+    EXPECT_EQ(boss.vehiclePhoto, "Racers/avatar20_bike");
     EXPECT_TRUE(game::IsSilhouettePicture(boss.avatar.avatar));
     EXPECT_FALSE(game::IsSilhouettePicture(data.racers[1].avatar.avatar));
     EXPECT_EQ(boss.avatar.flag, "Flags/NO");
-    EXPECT_EQ(boss.stars, "Stars/5");
+    EXPECT_EQ(boss.stars, "Racers/Stars5");
     EXPECT_EQ(boss.vehicleName, "fast_two");
     EXPECT_EQ(boss.vehiclePr, 420);
     EXPECT_FLOAT_EQ(boss.avatar.color.r, 0x20 / 255.0f);

@@ -145,12 +145,20 @@ protected:
         racing.maps = {Map(MapType::Village, 0, 10, RacerLabels::Racer20),
                        Map(MapType::Desert, 8, 8, RacerLabels::Racer5),
                        Map(MapType::City, 0, 9, RacerLabels::Racer9)};
-        racing.racers = {{RacerLabels::Player, "Rider 4711", "", 0},
-                         {RacerLabels::Racer1, "Vexa", "Scooter", 120},
-                         {RacerLabels::Racer2, "Dune", "Scooter", 300},
-                         {RacerLabels::Racer5, "Kestrel", "Scooter", 500},
-                         {RacerLabels::Racer9, "Mako", "Scooter", 800},
-                         {RacerLabels::Racer20, "The Warden", "Scooter", 1100}};
+        const auto racer = [](RacerLabels label, const char* name, int pr) {
+            game::RacerData row;
+            row.label = label;
+            row.avatar.name = name;
+            row.vehicleName = "Scooter";
+            row.vehiclePr = pr;
+            return row;
+        };
+        racing.racers = {racer(RacerLabels::Player, "Rider 4711", 0),
+                         racer(RacerLabels::Racer1, "Vexa", 120),
+                         racer(RacerLabels::Racer2, "Dune", 300),
+                         racer(RacerLabels::Racer5, "Kestrel", 500),
+                         racer(RacerLabels::Racer9, "Mako", 800),
+                         racer(RacerLabels::Racer20, "The Warden", 1100)};
         DataController::SetShouldDisplayTutorialForGangSelect(false);
     }
     ~CareerScreens() override { engine::AudioDevice::Install(nullptr); }
