@@ -14,6 +14,7 @@
 #include "app/ServiceStartup.h"
 #include "app/WindowedRun.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
+#include "engine/core/JsonDocument.h"
 #include "engine/core/TextFile.h"
 
 namespace app {
@@ -33,11 +34,11 @@ engine::Result<RideScenario> LoadScenario(const std::string& path) {
     if (!text) {
         return engine::Fail(text.Error());
     }
-    nlohmann::json document = nlohmann::json::parse(text.Value(), nullptr, false);
-    if (document.is_discarded()) {
-        return engine::Fail(path + ": not valid JSON");
+    const auto document = engine::ParseJson(text.Value(), path);
+    if (!document) {
+        return engine::Fail(document.Error());
     }
-    auto scenario = ParseScenario(document);
+    auto scenario = ParseScenario(document.Value());
     if (!scenario) {
         return engine::Fail(path + ": " + scenario.Error());
     }

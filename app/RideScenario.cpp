@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "engine/input/Input.h"
@@ -52,19 +53,27 @@ public:
         if (!value.is_number()) {
             return Fail(path, "expected a number");
         }
+        // Compared as the float it becomes: the double 0.1 lies below the float 0.1f.
         const double v = value.get<double>();
-        if (!std::isfinite(v) || v < min || v > max) {
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
             return Fail(path, "must lie in " + Fmt(min) + ".." + Fmt(max));
         }
-        out = static_cast<float>(v);
+        const float f = static_cast<float>(v);
+        if (f < min || f > max) {
+            return Fail(path, "must lie in " + Fmt(min) + ".." + Fmt(max));
+        }
+        out = f;
         return true;
     }
     bool Integer(const json& value, const std::string& path, int& out, int min, int max) {
         if (!value.is_number_integer()) {
             return Fail(path, "expected a whole number");
         }
+        // A number above the signed range would wrap into it.
+        const bool huge = value.is_number_unsigned() &&
+                          value.get<unsigned long long>() > std::numeric_limits<long long>::max();
         const auto v = value.get<long long>();
-        if (v < min || v > max) {
+        if (huge || v < min || v > max) {
             return Fail(path, "must lie in " + std::to_string(min) + ".." + std::to_string(max));
         }
         out = static_cast<int>(v);
@@ -453,8 +462,9 @@ bool ParseFields(Reader& r, const json& document, RideScenario& s) {
         return false;
     if (document.contains("seed")) {
         const json& seed = document["seed"];
-        if (!seed.is_number_integer() || seed.get<long long>() < 0 ||
-            seed.get<long long>() > 0xFFFFFFFFll) {
+        if (!seed.is_number_integer() ||
+            (seed.is_number_unsigned() && seed.get<unsigned long long>() > 0xFFFFFFFFull) ||
+            seed.get<long long>() < 0 || seed.get<long long>() > 0xFFFFFFFFll) {
             return r.Fail("seed", "expected a whole number 0..4294967295");
         }
         s.seed = static_cast<std::uint32_t>(seed.get<long long>());

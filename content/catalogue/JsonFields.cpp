@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonDocument.h"
+
 namespace content {
 namespace {
 
@@ -217,11 +219,11 @@ std::vector<JsonObject> JsonObject::Objects(std::string_view key) const {
 }
 
 nlohmann::json ParseJsonText(std::string_view text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw FieldError("", fmt::format("is not valid JSON ({})", error.what()));
+    auto document = engine::ParseJson(text, "");
+    if (!document) {
+        throw FieldError("", document.Error());
     }
+    return std::move(document).Value();
 }
 
 JsonObject ParseDocument(const nlohmann::json& document) {

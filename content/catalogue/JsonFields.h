@@ -71,7 +71,8 @@ private:
     std::string _path;
 };
 
-// Parses text as one JSON object; throws FieldError on malformed JSON.
+// Parses text as one JSON object; throws FieldError on malformed JSON, a document nested too
+// deep or a member given twice (engine/core/JsonDocument.h).
 JsonObject ParseDocument(const nlohmann::json& document);
 nlohmann::json ParseJsonText(std::string_view text);
 

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/core/JsonDocument.h"
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
 #include "engine/core/TextFile.h"
@@ -90,12 +91,11 @@ Result<LanguageTable> ReadTable(const std::filesystem::path& file) {
     if (!text) {
         return Fail(text.Error());
     }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text.Value());
-    } catch (const nlohmann::json::parse_error& parseError) {
-        return Fail(fmt::format("{}: is not valid JSON ({})", table.source, parseError.what()));
+    auto parsed = ParseJson(text.Value(), table.source);
+    if (!parsed) {
+        return Fail(parsed.Error());
     }
+    const nlohmann::json document = std::move(parsed).Value();
     if (!document.is_object()) {
         return Fail(fmt::format("{}: must hold one JSON object", table.source));
     }

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "engine/core/JsonDocument.h"
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
 #include "engine/core/TextFile.h"
@@ -48,8 +50,12 @@ struct FetchedSource {
 
 // Parses the source's JSON object; a failure names the source and what is wrong.
 Result<FetchedSource> ParseSource(const std::string& text, const std::string& sourceName) {
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    const auto parsed = ParseJson(text, "");
+    if (!parsed) {
+        return Fail(sourceName + ": not a JSON object of remote settings (" + parsed.Error() + ")");
+    }
+    const nlohmann::json& document = parsed.Value();
+    if (!document.is_object()) {
         return Fail(sourceName + ": not a JSON object of remote settings");
     }
     FetchedSource fetched;
@@ -57,6 +63,11 @@ Result<FetchedSource> ParseSource(const std::string& text, const std::string& so
     for (const auto& [key, value] : document.items()) {
         if (value.is_boolean()) {
             values[key] = value.get<bool>();
+        } else if (value.is_number_unsigned() &&
+                   value.get<std::uint64_t>() >
+                       static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            // Above the signed range it would wrap to a negative number: kept as it reads.
+            values[key] = value.get<double>();
         } else if (value.is_number_integer()) {
             values[key] = value.get<std::int64_t>();
         } else if (value.is_number_float()) {

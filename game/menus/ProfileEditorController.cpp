@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonDocument.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Process.h"
@@ -48,13 +49,12 @@ RacerData* PlayerRacer(RacingController& racing) {
 
 // Reads the server's reply; false with the parser's message when it is no such object.
 bool ParseCountryReply(std::string_view body, IpApiData& data, std::string& error) {
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(body);
-    } catch (const nlohmann::json::parse_error& parseError) {
-        error = parseError.what();
+    auto parsed = engine::ParseJson(body, "");
+    if (!parsed) {
+        error = parsed.Error();
         return false;
     }
+    const nlohmann::json document = std::move(parsed).Value();
     if (!document.is_object()) {
         error = "the reply is not a JSON object";
         return false;

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadScenario {
     const char* name;
-    const char* document;
+    std::string document;
     const char* mentions;  // the field the message must name
 };
 
@@ -155,6 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadScenarioFile,
     ::testing::Values(
         BadScenario{"NotJson", "{ mode: ", "not valid JSON"},
+        // Copying a value this deep would overflow the stack.
+        BadScenario{"ExpectNestedTwentyThousandDeep",
+                    R"({"expect": )" + std::string(20000, '[') + std::string(20000, ']') + "}",
+                    "nests deeper than 64 levels"},
+        BadScenario{"FieldGivenTwice", R"({"seconds": 5, "seconds": 3600})",
+                    "seconds: given twice"},
+        BadScenario{"SecondsNotANumberInRange", R"({"seconds": 1e300})", "seconds: must lie in"},
         BadScenario{"UnknownField", R"({"mdoe": "career"})", "mdoe: unknown field"},
         BadScenario{"BadMode", R"({"mode": "arcade"})", "mode:"},
         BadScenario{"BadMap", R"({"map": 3})", "map: expected a text"},
@@ -186,5 +193,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadScenario>& param) {
         return std::string(param.param.name);
     });
+
+// The ends of a range are in it, as the message says: a scenario's 0.1 s is the flag's 0.1 s,
+// though the double 0.1 lies a hair below the float 0.1f the ride keeps.
+TEST(RideCommand, AScenarioNumberAtTheEndOfItsRangeRides) {
+    testsupport::TempDir dir;
+    const fs::path file = dir / "short.json";
+    std::ofstream(file) << R"({"seconds": 0.1, "bot": 1})";
+    const auto result =
+        testsupport::RunLanesplit("ride --headless --scenario " + file.string(), dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const json summary = json::parse(result.out);
+    EXPECT_EQ(summary["frames"], 6);
+    EXPECT_EQ(summary["bot"], 1.0);
+}
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(CountryLookup, TheServersRepliesEndInACountryOrOneWarning) {
         {"an empty code", R"({"country": ""})", "", std::string(EmptyCode)},
         {"no code at all", R"({"ip": "203.0.113.7"})", "", std::string(EmptyCode)},
         {"a body that is not JSON", "<html>busy</html>", "",
-         std::string(ParseFailure) + "[json.exception.parse_error"},
+         std::string(ParseFailure) + "is not valid JSON ([json.exception.parse_error"},
         {"JSON that is no object", R"(["FR"])", "",
          std::string(ParseFailure) + "the reply is not a JSON object"},
     };
