@@ -2,11 +2,16 @@
 // codes. A bad command line is one line on stderr and exit code 2.
 #include "app/Cli.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "app/AnalyticsCommand.h"
 #include "app/Commands.h"
@@ -20,6 +25,11 @@ namespace app {
 namespace {
 
 constexpr int ExitUsage = 2;
+// An hour at the fixed 60 Hz step: as long as the longest ride.
+constexpr long long MaxFrames = 216000;
+constexpr double MinRideSeconds = 0.1;
+constexpr double MaxRideSeconds = 3600.0;
+constexpr long long MaxTailLines = 1000000;
 
 // One line, whatever CLI11's message holds.
 int UsageError(const std::string& message) {
@@ -32,12 +42,59 @@ int UsageError(const std::string& message) {
     return ExitUsage;
 }
 
+// Bounds written as a person reads them: "0.1", "3600", "4294967295".
+std::string Plain(double value) {
+    std::string text = fmt::format("{:.6f}", value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+// A number from `min` to `max`, both included. NaN and the infinities are no numbers here:
+// every comparison with NaN is false, so a plain range check lets it through.
+CLI::Validator NumberIn(double min, double max) {
+    const std::string range = "a number from " + Plain(min) + " to " + Plain(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const char* begin = text.c_str();
+            char* end = nullptr;
+            errno = 0;
+            const double value = std::strtod(begin, &end);
+            const bool whole = end != begin && *end == '\0';
+            if (!whole || errno == ERANGE || !std::isfinite(value) || value < min || value > max) {
+                return "expected " + range + ", got '" + text + "'";
+            }
+            return {};
+        },
+        range);
+}
+
+// A whole number from `min` to `max`, both included.
+CLI::Validator WholeNumberIn(long long min, long long max) {
+    const std::string range =
+        "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            long long value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error != std::errc() || stop != end || value < min || value > max) {
+                return "expected " + range + ", got '" + text + "'";
+            }
+            return {};
+        },
+        range);
+}
+
 // Reads the settings file and the --set overrides; false after reporting a usage error.
 bool LoadSettings(const GlobalOptions& options, int& exitCode) {
     auto& settings = engine::Settings::Current();
     if (auto path = ResolveConfigPath(options)) {
+        // Only a missing path is "no such file"; a folder or a device is named for what it is
+        // by the read below.
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(*path, ec)) {
+        if (!std::filesystem::exists(*path, ec)) {
             exitCode = UsageError("--config: no such file: " + path->string());
             return false;
         }
@@ -81,14 +138,14 @@ int RunCli(int argc, char** argv) {
     cli.add_option("--log-level", options.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
     cli.add_flag("--headless", options.headless, "No window and no audio: fixed 1/60 s steps");
-    cli.add_option("--frames", options.frames, "Quit after this many frames")
-        ->check(CLI::PositiveNumber);
+    cli.add_option("--frames", options.frames, "Quit after this many frames (1 to 216000)")
+        ->check(WholeNumberIn(1, MaxFrames));
 
     cli.add_option("--screenshot-at", options.screenshotAt,
                    "Save PNGs of the window at these ride seconds (e.g. 2,5.5)")
         ->delimiter(',')
         ->type_name("T1,T2,...")
-        ->check(CLI::Range(0.0f, 3600.0f));
+        ->check(NumberIn(0.0, MaxRideSeconds));
     cli.add_option("--screenshot-dir", options.screenshotDir, "Folder of the screenshots")
         ->type_name("DIR");
     cli.add_option("--screenshot-cameras", options.screenshotCameras,
@@ -125,17 +182,22 @@ int RunCli(int argc, char** argv) {
                 return ParseTimeOfDay(value) ? "" : "unknown time of day '" + value + "'";
             });
     auto* rideSeedOption =
-        ride->add_option("--seed", rideSeed, "Seed of the ride's random numbers");
+        ride->add_option("--seed", rideSeed, "Seed of the ride's random numbers (0 to 4294967295)")
+            ->check(WholeNumberIn(0, 4294967295LL));
     auto* rideBikeOption = ride->add_option("--bike", rideBike, "Catalogue model of the motorbike")
                                ->type_name("MODEL");
     auto* rideSecondsOption =
-        ride->add_option("--seconds", rideSeconds, "Length of the ride (default 60)")
-            ->check(CLI::Range(0.1f, 3600.0f));
+        ride->add_option("--seconds", rideSeconds, "Length of the ride, 0.1 to 3600 (default 60)")
+            ->check(NumberIn(MinRideSeconds, MaxRideSeconds));
     auto* rideBotOption =
         ride->add_option("--bot", rideBot, "Let the bot ride, with a skill 0..1 (--bot alone: 0.8)")
             ->expected(0, 1)
             ->type_name("[=SKILL]")
-            ->check(CLI::Range(0.0f, 1.0f));
+            ->check([](const std::string& skill) -> std::string {
+                // --bot alone: the default skill.
+                std::string text = skill;
+                return text.empty() ? std::string() : NumberIn(0.0, 1.0)(text);
+            });
     auto* rideScenarioOption =
         ride->add_option("--scenario", rideScenario, "Scenario file (JSON)")->type_name("FILE");
     auto* rideTraceOption =
@@ -181,8 +243,9 @@ int RunCli(int argc, char** argv) {
     analytics->require_subcommand(1);
     int analyticsLines = 20;
     auto* analyticsTail = analytics->add_subcommand("tail", "Print the last analytics lines");
-    analyticsTail->add_option("-n,--lines", analyticsLines, "How many lines (default 20)")
-        ->check(CLI::NonNegativeNumber);
+    analyticsTail
+        ->add_option("-n,--lines", analyticsLines, "How many lines, 0 to 1000000 (default 20)")
+        ->check(WholeNumberIn(0, MaxTailLines));
 
     try {
         cli.parse(argc, argv);

@@ -43,6 +43,40 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"save import /nonexistent/backup.json", "/nonexistent/backup.json"},
                       BadCase{"unknowncommand", "unknowncommand"}));
 
+// Every numeric flag refuses NaN and the infinities (which pass any plain range check) and says
+// its range as a person writes it.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, BadCommandLine,
+    ::testing::Values(
+        BadCase{"ride --headless --seconds nan",
+                "--seconds: expected a number from 0.1 to 3600, got 'nan'"},
+        BadCase{"ride --headless --seconds inf", "from 0.1 to 3600, got 'inf'"},
+        BadCase{"ride --headless --seconds 1e400", "from 0.1 to 3600, got '1e400'"},
+        BadCase{"ride --headless --seconds 0.05", "from 0.1 to 3600, got '0.05'"},
+        BadCase{"ride --headless --bot=nan", "--bot: expected a number from 0 to 1, got 'nan'"},
+        BadCase{"ride --headless --bot=-inf", "from 0 to 1, got '-inf'"},
+        BadCase{"ride --headless --bot=1.5", "from 0 to 1, got '1.5'"},
+        BadCase{"ride --headless --seed -1",
+                "--seed: expected a whole number from 0 to 4294967295, got '-1'"},
+        BadCase{"ride --headless --seed 4294967296", "from 0 to 4294967295"},
+        BadCase{"ride --headless --seed nan", "from 0 to 4294967295"},
+        BadCase{"--frames 1e400", "--frames: expected a whole number from 1 to 216000"},
+        BadCase{"--frames nan", "from 1 to 216000, got 'nan'"},
+        BadCase{"--frames 0", "from 1 to 216000, got '0'"},
+        BadCase{"--screenshot-at 1,nan ride",
+                "--screenshot-at: expected a number from 0 to 3600, got 'nan'"},
+        BadCase{"analytics tail -n nan",
+                "--lines: expected a whole number from 0 to 1000000, got 'nan'"},
+        BadCase{"analytics tail -n 1e400", "from 0 to 1000000"}));
+
+// A path that is there but is no file says what it is, not "no such file".
+INSTANTIATE_TEST_SUITE_P(
+    ConfigPaths, BadCommandLine,
+    ::testing::Values(BadCase{"--config /", "/: cannot be read (a folder, not a regular file)"},
+                      BadCase{
+                          "--config /dev/zero",
+                          "/dev/zero: cannot be read (a character device, not a regular file)"}));
+
 TEST(CommandLine, MalformedConfigFileIsAUsageErrorNamingTheFile) {
     testsupport::TempDir dir;
     const auto config = dir / "broken.toml";
