@@ -35,26 +35,32 @@ namespace {
 
 std::unique_ptr<AdService> current;
 
-double Clamp01(double value) {
-    return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
-}
+// The ranges of the stand-in's settings: a latency beyond a day never answers within a session,
+// and a countdown beyond five minutes is no advert a player would sit through.
+constexpr double MaxLatencySeconds = 86400.0;
+constexpr double MaxCountdownSeconds = 300.0;
+constexpr std::int64_t MaxFailFirstLoads = 1000;
+constexpr std::int64_t MaxSeed = 4294967295;
 
 }  // namespace
 
 AdServiceConfig AdServiceConfig::FromSettings() {
     const Settings& settings = Settings::Current();
     AdServiceConfig config;
-    config.latencySeconds = settings.GetDouble("ads.latency_seconds", config.latencySeconds);
-    config.fillRate = Clamp01(settings.GetDouble("ads.fill_rate", config.fillRate));
-    config.failureRate = Clamp01(settings.GetDouble("ads.failure_rate", config.failureRate));
-    config.interstitialSeconds = static_cast<float>(
-        settings.GetDouble("ads.interstitial_seconds", config.interstitialSeconds));
-    config.rewardedSeconds =
-        static_cast<float>(settings.GetDouble("ads.rewarded_seconds", config.rewardedSeconds));
+    config.latencySeconds =
+        settings.GetDoubleIn("ads.latency_seconds", config.latencySeconds, 0.0, MaxLatencySeconds);
+    config.fillRate = settings.GetDoubleIn("ads.fill_rate", config.fillRate, 0.0, 1.0);
+    config.failureRate = settings.GetDoubleIn("ads.failure_rate", config.failureRate, 0.0, 1.0);
+    config.interstitialSeconds = static_cast<float>(settings.GetDoubleIn(
+        "ads.interstitial_seconds", config.interstitialSeconds, 0.0, MaxCountdownSeconds));
+    config.rewardedSeconds = static_cast<float>(settings.GetDoubleIn(
+        "ads.rewarded_seconds", config.rewardedSeconds, 0.0, MaxCountdownSeconds));
     config.autoClose = settings.GetBool("ads.headless_auto_close", config.autoClose);
     config.initializeSucceeds = settings.GetBool("ads.initialize_succeeds", true);
-    config.failFirstLoads = static_cast<int>(settings.GetInt("ads.fail_first_loads", 0));
-    config.seed = static_cast<std::uint32_t>(settings.GetInt("ads.seed", config.seed));
+    config.failFirstLoads = static_cast<int>(
+        settings.GetIntIn("ads.fail_first_loads", config.failFirstLoads, 0, MaxFailFirstLoads));
+    config.seed =
+        static_cast<std::uint32_t>(settings.GetIntIn("ads.seed", config.seed, 0, MaxSeed));
     return config;
 }
 

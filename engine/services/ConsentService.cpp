@@ -30,6 +30,11 @@ void Answer(ConsentService::Completion done, std::string error) {
     MainThreadDispatcher::Post([done = std::move(done), error = std::move(error)] { done(error); });
 }
 
+// Every request failing is the answer "fail"; a count is for trying the retry waits, and a day
+// of latency never answers within a session.
+constexpr std::int64_t MaxFailuresBeforeSuccess = 1000;
+constexpr double MaxLatencySeconds = 86400.0;
+
 }  // namespace
 
 ConsentConfig ConsentConfig::FromSettings() {
@@ -50,10 +55,11 @@ ConsentConfig ConsentConfig::FromSettings() {
             answer);
     }
     if (config.failuresBeforeSuccess >= 0) {
-        config.failuresBeforeSuccess =
-            static_cast<int>(settings.GetInt("consent.failures_before_success", 0));
+        config.failuresBeforeSuccess = static_cast<int>(
+            settings.GetIntIn("consent.failures_before_success", 0, 0, MaxFailuresBeforeSuccess));
     }
-    config.latencySeconds = settings.GetDouble("consent.latency_seconds", config.latencySeconds);
+    config.latencySeconds = settings.GetDoubleIn("consent.latency_seconds", config.latencySeconds,
+                                                 0.0, MaxLatencySeconds);
     return config;
 }
 

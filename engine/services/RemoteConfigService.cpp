@@ -104,8 +104,9 @@ RemoteConfigConfig RemoteConfigConfig::FromSettings() {
     const Settings& settings = Settings::Current();
     RemoteConfigConfig config;
     config.source = settings.GetString("remote_config.source", config.source);
+    // A day of latency never answers within a session.
     config.latencySeconds =
-        settings.GetDouble("remote_config.latency_seconds", config.latencySeconds);
+        settings.GetDoubleIn("remote_config.latency_seconds", config.latencySeconds, 0.0, 86400.0);
     config.failStep = settings.GetString("remote_config.fail_step", "");
     return config;
 }

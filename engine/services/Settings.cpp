@@ -258,6 +258,33 @@ bool Settings::GetBool(std::string_view key, bool defaultValue) const {
     return defaultValue;
 }
 
+double Settings::GetDoubleIn(std::string_view key, double defaultValue, double min,
+                             double max) const {
+    const double value = GetDouble(key, defaultValue);
+    // Written so that NaN, which compares false with everything, lands outside too.
+    if (value >= min && value <= max) {
+        return value;
+    }
+    if (WarnOnce(key)) {
+        Log::Warning("settings: {} = {} is outside {}..{}; using {}", key, value, min, max,
+                     defaultValue);
+    }
+    return defaultValue;
+}
+
+std::int64_t Settings::GetIntIn(std::string_view key, std::int64_t defaultValue, std::int64_t min,
+                                std::int64_t max) const {
+    const std::int64_t value = GetInt(key, defaultValue);
+    if (value >= min && value <= max) {
+        return value;
+    }
+    if (WarnOnce(key)) {
+        Log::Warning("settings: {} = {} is outside {}..{}; using {}", key, value, min, max,
+                     defaultValue);
+    }
+    return defaultValue;
+}
+
 std::vector<std::string> Settings::GetStringList(
     std::string_view key, const std::vector<std::string>& defaultValue) const {
     const toml::node* node = _data->root.at_path(key).node();

@@ -48,6 +48,13 @@ public:
     [[nodiscard]] std::int64_t GetInt(std::string_view key, std::int64_t defaultValue) const;
     [[nodiscard]] double GetDouble(std::string_view key, double defaultValue) const;
     [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) const;
+    // A number from `min` to `max`, both included. One out of that range, NaN or an infinity
+    // gives the default and one warning that states the range:
+    // "settings: ads.fill_rate = 5 is outside 0..1; using 0.9".
+    [[nodiscard]] double GetDoubleIn(std::string_view key, double defaultValue, double min,
+                                     double max) const;
+    [[nodiscard]] std::int64_t GetIntIn(std::string_view key, std::int64_t defaultValue,
+                                        std::int64_t min, std::int64_t max) const;
     // An array of strings; any other value (or element) counts as a wrong type.
     [[nodiscard]] std::vector<std::string> GetStringList(
         std::string_view key, const std::vector<std::string>& defaultValue = {}) const;

@@ -63,7 +63,8 @@ void WebViewWarmup::Start() {
     if (mode != "succeed" && mode != "fail") {
         Log::Warning("services: webview_warmup \"{}\" is not succeed or fail; using succeed", mode);
     }
-    Start(mode != "fail", settings.GetDouble("services.webview_warmup_seconds", 0.1));
+    Start(mode != "fail",
+          settings.GetDoubleIn("services.webview_warmup_seconds", 0.1, 0.0, 86400.0));
 }
 
 void WebViewWarmup::Start(bool succeeds, double seconds) {

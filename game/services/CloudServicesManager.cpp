@@ -82,6 +82,22 @@ void WarnBadValue(const std::string& key) {
                          key);
 }
 
+// What a server may send and the game still means: advert waits up to a year, and coin rewards
+// up to a million (the biggest offer of the game's own store is far below that).
+constexpr double MaxAdvertWaitSeconds = 365.0 * 86400.0;
+constexpr int MaxCoinReward = 1000000;
+
+// The value when it lies in min..max; otherwise the default, with one warning per read.
+template <typename T>
+T InRange(const char* key, T value, T min, T max, T defaultValue) {
+    // Written so that NaN, which compares false with everything, lands outside too.
+    if (value >= min && value <= max)
+        return value;
+    engine::Log::Warning("remote config: {} = {} is outside {}..{}; using {}", key, value, min, max,
+                         defaultValue);
+    return defaultValue;
+}
+
 }  // namespace
 
 void CloudServicesManager::Awake() {
@@ -94,8 +110,8 @@ void CloudServicesManager::InitializeApp() {
     // The stand-in's dependency check: what the platform would answer, from the settings.
     const std::string status =
         engine::Settings::Current().GetString("services.dependency_status", "Available");
-    const double latencySeconds =
-        engine::Settings::Current().GetDouble("services.dependency_latency_seconds", 0.0);
+    const double latencySeconds = engine::Settings::Current().GetDoubleIn(
+        "services.dependency_latency_seconds", 0.0, 0.0, 86400.0);
     auto answer = [status] {
         if (status != "Available") {
             engine::Log::Error("services: dependencies not available: {}", status);
@@ -202,13 +218,18 @@ bool CloudServicesManager::GetBoolValue(const std::string& key, bool defaultValu
 }
 
 double CloudServicesManager::GetInterstitialDelay() {
-    return GetDoubleValue("interstitial_delay", DefaultInterstitialDelay);
+    return InRange("interstitial_delay",
+                   GetDoubleValue("interstitial_delay", DefaultInterstitialDelay), 0.0,
+                   MaxAdvertWaitSeconds, DefaultInterstitialDelay);
 }
 double CloudServicesManager::GetInterstitialInterval() {
-    return GetDoubleValue("interstitial_interval", DefaultInterstitialInterval);
+    return InRange("interstitial_interval",
+                   GetDoubleValue("interstitial_interval", DefaultInterstitialInterval), 0.0,
+                   MaxAdvertWaitSeconds, DefaultInterstitialInterval);
 }
 int CloudServicesManager::GetRewardedCoins() {
-    return GetIntValue("rewarded_coins", DefaultRewardedCoins);
+    return InRange("rewarded_coins", GetIntValue("rewarded_coins", DefaultRewardedCoins), 0,
+                   MaxCoinReward, DefaultRewardedCoins);
 }
 bool CloudServicesManager::GetRewardedCoinsEnabled() {
     return GetBoolValue("rewarded_coins_enabled", DefaultRewardedCoinsEnabled);
@@ -220,7 +241,8 @@ bool CloudServicesManager::GetWatchAndContinueEnabled() {
     return GetBoolValue("watch_and_continue", DefaultWatchAndContinue);
 }
 int CloudServicesManager::GetFbCoins() {
-    return GetIntValue("fb_coins", DefaultFbCoins);
+    return InRange("fb_coins", GetIntValue("fb_coins", DefaultFbCoins), 0, MaxCoinReward,
+                   DefaultFbCoins);
 }
 bool CloudServicesManager::GetFbCoinsEnabled() {
     return GetBoolValue("fb_coins_enabled", DefaultFbCoinsEnabled);

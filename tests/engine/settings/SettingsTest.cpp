@@ -94,6 +94,48 @@ TEST_F(SettingsTest, WrongTypeGivesTheDefaultAndOneWarningNamingTheKey) {
     EXPECT_EQ(capture.Count(LogLevel::Warning, "net.host is an array"), 1u);
 }
 
+// A ranged read takes the ends of its range and refuses, with the default and one line that
+// states the range, what lies outside it: NaN and the infinities (TOML spells them) included.
+TEST_F(SettingsTest, RangedReadsGiveTheDefaultAndOneWarningOutsideTheirRange) {
+    struct Case {
+        const char* assignment;
+        double expected;
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"ads.rate=0", 0.0, nullptr},
+        {"ads.rate=1", 1.0, nullptr},
+        {"ads.rate=0.25", 0.25, nullptr},
+        {"ads.rate=5", 0.5, "settings: ads.rate = 5 is outside 0..1; using 0.5"},
+        {"ads.rate=-0.01", 0.5, "settings: ads.rate = -0.01 is outside 0..1; using 0.5"},
+        {"ads.rate=nan", 0.5, "settings: ads.rate = nan is outside 0..1; using 0.5"},
+        {"ads.rate=inf", 0.5, "settings: ads.rate = inf is outside 0..1; using 0.5"},
+        {"ads.rate=-inf", 0.5, "settings: ads.rate = -inf is outside 0..1; using 0.5"},
+        {"ads.rate=\"high\"", 0.5, "settings: ads.rate is a string, expected a number"},
+    };
+    for (const Case& c : cases) {
+        Set(c.assignment);
+        LogCapture capture(LogLevel::Warning);
+        EXPECT_EQ(settings.GetDoubleIn("ads.rate", 0.5, 0.0, 1.0), c.expected) << c.assignment;
+        EXPECT_EQ(settings.GetDoubleIn("ads.rate", 0.5, 0.0, 1.0), c.expected) << c.assignment;
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(capture.Lines().empty()) << c.assignment;
+        } else {
+            ASSERT_EQ(capture.Lines().size(), 1u) << c.assignment;
+            EXPECT_EQ(capture.Lines()[0].text.rfind(c.warning, 0), 0u)
+                << c.assignment << ": " << capture.Lines()[0].text;
+        }
+    }
+
+    LogCapture capture(LogLevel::Warning);
+    Set("ads.loads=-5");
+    EXPECT_EQ(settings.GetIntIn("ads.loads", 0, 0, 1000), 0);
+    Set("ads.loads=1000");
+    EXPECT_EQ(settings.GetIntIn("ads.loads", 0, 0, 1000), 1000);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].text, "settings: ads.loads = -5 is outside 0..1000; using 0");
+}
+
 TEST_F(SettingsTest, MixedListIsAWrongType) {
     Set("ads.test_device_ids=[\"a\", 2]");
     LogCapture capture;

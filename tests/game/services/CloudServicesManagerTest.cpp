@@ -159,6 +159,25 @@ TEST_F(CloudFixture, ValuesOfTheWrongTypeReadAsDefaultsAndWideIntegersAreNarrowe
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "has the wrong type"), 2u);
 }
 
+// A server's value outside what the game means (negative or NaN seconds, negative or absurd
+// coin rewards) reads as the default, with a warning that states the range.
+TEST_F(CloudFixture, ValuesOutsideTheirRangeReadAsDefaults) {
+    WriteRemote(R"({"interstitial_delay": -5, "interstitial_interval": "nan",
+                    "rewarded_coins": -100, "fb_coins": 5000000})");
+    RunChain();
+    engine::LogCapture log(engine::LogLevel::Warning);
+    EXPECT_EQ(CloudServicesManager::GetInterstitialDelay(), 0);
+    EXPECT_EQ(CloudServicesManager::GetInterstitialInterval(), 60);
+    EXPECT_EQ(CloudServicesManager::GetRewardedCoins(), 5000);
+    EXPECT_EQ(CloudServicesManager::GetFbCoins(), 2500);
+    for (const char* line : {"interstitial_delay = -5 is outside 0..31536000; using 0",
+                             "interstitial_interval = nan is outside 0..31536000; using 60",
+                             "rewarded_coins = -100 is outside 0..1000000; using 5000",
+                             "fb_coins = 5000000 is outside 0..1000000; using 2500"}) {
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, line), 1u) << line;
+    }
+}
+
 TEST_F(CloudFixture, NothingIsSentBeforeReadyAndEverythingAfter) {
     CloudServicesManager::LogEvent("level_up");
     CloudServicesManager::LogButton("menu_garage");
