@@ -50,7 +50,7 @@ public:
     [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) const;
     // A number from `min` to `max`, both included. One out of that range, NaN or an infinity
     // gives the default and one warning that states the range:
-    // "settings: ads.fill_rate = 5 is outside 0..1; using 0.9".
+    // "settings: ads.fill_rate = 5 is outside 0..1; using 1".
     [[nodiscard]] double GetDoubleIn(std::string_view key, double defaultValue, double min,
                                      double max) const;
     [[nodiscard]] std::int64_t GetIntIn(std::string_view key, std::int64_t defaultValue,
