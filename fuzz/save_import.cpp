@@ -1,11 +1,11 @@
-// Fuzzes backups given to `save import`: the checked parse and the store's import. An import
-// that is taken must export to a document that imports to the same export again: nothing of a
-// value may change on its way through the save.
+// Fuzzes backups given to `save import`: the decoder of the backup's bytes and the store's
+// import. An import that is taken must export to a document that decodes and imports to the
+// same export again: nothing of a value may change on its way through the save.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/JsonDocument.h"
+#include "engine/storage/SaveBackup.h"
 #include "engine/storage/SaveDatabase.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto document = engine::ParseJson(fuzz::Text(data, size), "backup.json");
+    const auto document = engine::DecodeSaveBackup(fuzz::Text(data, size));
     if (!document)
         return 0;
     engine::ObscuredStore& store = save->Obscured();
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const nlohmann::json exported = store.Export();
     const std::string text = exported.dump(2);
-    const auto reread = engine::ParseJson(text, "export.json");
+    const auto reread = engine::DecodeSaveBackup(text);
     if (!reread || !store.Import(reread.Value()) || store.Export() != exported)
         __builtin_trap();  // the backup of a save does not restore that save
     return 0;

@@ -13,10 +13,16 @@ namespace {
 
 using nlohmann::json;
 
+// Repeated members named in one message at most; the count says how many more.
+constexpr std::size_t MaxNamedMembers = 10;
+
 class CheckedBuilder final : public nlohmann::json_sax<json> {
 public:
+    explicit CheckedBuilder(int maxDepth) : _maxDepth(static_cast<std::size_t>(maxDepth)) {}
+
     json root;
-    std::string error;  // empty while the document is sound
+    std::string error;                  // a fault that stops the reading; empty while none
+    std::vector<std::string> repeated;  // paths of the members given twice, in order
 
     bool null() override { return Place(nullptr); }
     bool boolean(bool value) override { return Place(value); }
@@ -31,11 +37,11 @@ public:
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
 
+    // A repeated member is noted and the reading goes on, so one message names them all.
     bool key(string_t& name) override {
         Level& level = _open.back();
         if (level.container->contains(name)) {
-            error = Path(name) + ": given twice";
-            return false;
+            repeated.push_back(Path(name));
         }
         level.key = std::move(name);
         return true;
@@ -75,8 +81,8 @@ private:
     }
 
     bool Open(json&& container) {
-        if (_open.size() >= static_cast<std::size_t>(MaxJsonDepth)) {
-            error = fmt::format("nests deeper than {} levels", MaxJsonDepth);
+        if (_open.size() >= _maxDepth) {
+            error = fmt::format("nests deeper than {} levels", _maxDepth);
             return false;
         }
         json* placed = Slot(std::move(container));
@@ -103,19 +109,36 @@ private:
         return path + (path.empty() ? "" : ".") + last;
     }
 
+    std::size_t _maxDepth;
     std::vector<Level> _open;
 };
 
+std::string NameMembers(const std::vector<std::string>& paths) {
+    std::string names;
+    for (std::size_t i = 0; i < paths.size() && i < MaxNamedMembers; ++i) {
+        // Quoted as JSON writes a text, so a key with a line break stays on the one line.
+        names += (i == 0 ? "" : ", ") + json(paths[i]).dump();
+    }
+    if (paths.size() > MaxNamedMembers) {
+        names += fmt::format(" and {} more", paths.size() - MaxNamedMembers);
+    }
+    return names;
+}
+
 }  // namespace
 
-Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source) {
-    CheckedBuilder builder;
+Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source, int maxDepth) {
+    CheckedBuilder builder(maxDepth);
     const bool parsed = json::sax_parse(text.begin(), text.end(), &builder);
+    std::string problem;
     if (!parsed || !builder.error.empty()) {
-        const std::string problem = builder.error.empty() ? "is not valid JSON" : builder.error;
-        return Fail(source.empty() ? problem : fmt::format("{}: {}", source, problem));
+        problem = builder.error.empty() ? "is not valid JSON" : builder.error;
+    } else if (!builder.repeated.empty()) {
+        problem = "given twice: " + NameMembers(builder.repeated);
+    } else {
+        return std::move(builder.root);
     }
-    return std::move(builder.root);
+    return Fail(source.empty() ? problem : fmt::format("{}: {}", source, problem));
 }
 
 }  // namespace engine

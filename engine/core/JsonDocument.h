@@ -15,9 +15,11 @@ namespace engine {
 inline constexpr int MaxJsonDepth = 64;
 
 // Parses `text` as one JSON document. Fails, naming `source`, when the text is not JSON
-// ("<source>: is not valid JSON (...)"), nests deeper than MaxJsonDepth, or gives one object
-// member twice ("<source>: bikes[2].name: given twice"): the reader would silently keep only
-// the last. An empty `source` leaves the name to the caller's message.
-Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source);
+// ("<source>: is not valid JSON (...)"), nests deeper than `maxDepth` levels, or gives an object
+// member twice, which a reader would silently take as its last value: every such member is named
+// ("<source>: given twice: "coins", "bikes[2].name""). An empty `source` leaves the name to the
+// caller's message.
+Result<nlohmann::json> ParseJson(std::string_view text, std::string_view source,
+                                 int maxDepth = MaxJsonDepth);
 
 }  // namespace engine

@@ -12,7 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <set>
+
+#include "engine/core/JsonDocument.h"
 
 namespace engine {
 namespace {
@@ -228,38 +229,15 @@ Result<SavedEntries> EntriesFromJson(const json& document) {
 
 Result<json> DecodeSaveBackup(std::string_view bytes,
                               const std::function<bool(std::string_view)>& knownKey) {
-    std::set<std::string, std::less<>> seen;
-    std::vector<std::string> duplicates;
-    bool tooDeep = false;
-    // The DOM keeps the last of two equal keys: collect them before that hides one.
-    const json::parser_callback_t check = [&](int depth, json::parse_event_t event, json& parsed) {
-        if ((event == json::parse_event_t::object_start ||
-             event == json::parse_event_t::array_start) &&
-            depth >= MaxBackupDepth) {
-            tooDeep = true;
-            return false;
-        }
-        if (event == json::parse_event_t::key && depth == 1 && parsed.is_string()) {
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (!seen.insert(key).second) {
-                duplicates.push_back(key);
-            }
-        }
-        return true;
-    };
-    json document = json::parse(bytes.begin(), bytes.end(), check, false);
-    if (document.is_discarded()) {
-        return Fail("not valid JSON");
+    // The shared checked parse names every key given twice before the document would keep only
+    // the last of each.
+    auto parsed = ParseJson(bytes, "", MaxBackupDepth);
+    if (!parsed) {
+        return Fail(parsed.Error());
     }
-    if (tooDeep) {
-        return Fail(
-            fmt::format("nests deeper than a backup of a save ({} levels)", MaxBackupDepth));
-    }
+    const json document = std::move(parsed).Value();
     if (!document.is_object()) {
         return Fail("the document must be a JSON object of saved values");
-    }
-    if (!duplicates.empty()) {
-        return Fail("keys given more than once: " + NameKeys(duplicates));
     }
     if (knownKey) {
         std::vector<std::string> unknown;

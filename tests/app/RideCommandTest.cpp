@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"expect": )" + std::string(20000, '[') + std::string(20000, ']') + "}",
                     "nests deeper than 64 levels"},
         BadScenario{"FieldGivenTwice", R"({"seconds": 5, "seconds": 3600})",
-                    "seconds: given twice"},
+                    "given twice: \"seconds\""},
         BadScenario{"SecondsNotANumberInRange", R"({"seconds": 1e300})", "seconds: must lie in"},
         BadScenario{"UnknownField", R"({"mdoe": "career"})", "mdoe: unknown field"},
         BadScenario{"BadMode", R"({"mode": "arcade"})", "mode:"},

@@ -47,11 +47,24 @@ TEST(JsonDocument, RefusesWhatWouldBeReadWrongOrOverflowTheStackNamingTheSource)
         // An unclosed deep document fails on the depth before the parser reaches its end.
         {"unclosed and deep", std::string(100000, '['), tooDeep},
         {"a member twice", R"({"seconds": 5, "seconds": 3600})",
-         "scenario.json: seconds: given twice"},
+         "scenario.json: given twice: \"seconds\""},
         {"a member twice deep inside", R"({"race": {"racers": [{}, {"name": "a", "name": "b"}]}})",
-         "scenario.json: race.racers[1].name: given twice"},
-        {"a list item twice in a list", R"([[{"a": 1, "a": 2}]])",
-         "scenario.json: [0][0].a: given twice"},
+         "scenario.json: given twice: \"race.racers[1].name\""},
+        {"in a list in a list", R"([[{"a": 1, "a": 2}]])",
+         "scenario.json: given twice: \"[0][0].a\""},
+        {"every repeated member", R"({"a": 1, "b": {"c": 1, "c": 2}, "a": 3, "a": 4})",
+         "scenario.json: given twice: \"b.c\", \"a\", \"a\""},
+        {"many repeated members",
+         "{" +
+             [] {
+                 std::string members = "\"k\": 0";
+                 for (int i = 0; i < 12; ++i)
+                     members += ", \"k\": 0";
+                 return members;
+             }() +
+             "}",
+         "scenario.json: given twice: \"k\", \"k\", \"k\", \"k\", \"k\", \"k\", \"k\", \"k\", "
+         "\"k\", \"k\" and 2 more"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseJson(c.text, "scenario.json");
@@ -70,6 +83,10 @@ TEST(JsonDocument, MalformedTextSaysWhereWhateverTheFault) {
         EXPECT_EQ(parsed.Error().rfind("remote.json: is not valid JSON (", 0), 0u)
             << text << ": " << parsed.Error();
     }
+    // A reader may ask for less depth than the bound.
+    EXPECT_EQ(ParseJson("[[[[[1]]]]]", "backup.json", 4).Error(),
+              "backup.json: nests deeper than 4 levels");
+    EXPECT_TRUE(ParseJson("[[[[1]]]]", "backup.json", 4));
     // With no source the caller names it.
     EXPECT_EQ(ParseJson("{", "").Error().rfind("is not valid JSON (", 0), 0u);
 }
