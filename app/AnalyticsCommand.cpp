@@ -19,7 +19,11 @@ int AnalyticsTail(const GlobalOptions& options, int lineCount) {
     }
     const auto lines = engine::AnalyticsService::Tail(sink, static_cast<std::size_t>(lineCount));
     if (!lines) {
-        std::cerr << "lanesplit: analytics: " << lines.Error() << " (nothing recorded yet?)\n";
+        // Only a sink that is not there yet may mean nothing was recorded.
+        std::error_code ec;
+        const bool missing = !std::filesystem::exists(sink, ec);
+        std::cerr << "lanesplit: analytics: " << lines.Error()
+                  << (missing ? " (nothing recorded yet?)" : "") << "\n";
         return 1;
     }
     for (const std::string& line : lines.Value()) {

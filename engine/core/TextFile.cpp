@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -44,12 +45,12 @@ std::string SizeText(std::size_t bytes) {
 
 }  // namespace
 
-Result<std::string> ReadTextFile(const std::filesystem::path& file, std::size_t maxBytes) {
+Result<int> OpenRegularFile(const std::filesystem::path& file) {
     const auto failed = [&](const std::string& reason) {
         return Fail(file.string() + ": cannot be read (" + reason + ")");
     };
     // Non-blocking, so opening a FIFO with no writer returns at once; what it is decides next.
-    const Descriptor opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    Descriptor opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (opened.fd < 0) {
         if (errno == EISDIR)
             return failed("a folder, not a regular file");
@@ -60,6 +61,20 @@ Result<std::string> ReadTextFile(const std::filesystem::path& file, std::size_t 
         return failed(std::strerror(errno));
     if (!S_ISREG(status.st_mode))
         return failed(std::string(WhatItIs(status.st_mode)) + ", not a regular file");
+    return std::exchange(opened.fd, -1);
+}
+
+Result<std::string> ReadTextFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    const auto failed = [&](const std::string& reason) {
+        return Fail(file.string() + ": cannot be read (" + reason + ")");
+    };
+    auto fd = OpenRegularFile(file);
+    if (!fd)
+        return Fail(fd.Error());
+    const Descriptor opened{fd.Value()};
+    struct stat status {};
+    if (::fstat(opened.fd, &status) != 0)
+        return failed(std::strerror(errno));
     if (static_cast<unsigned long long>(status.st_size) > maxBytes)
         return failed("larger than " + SizeText(maxBytes));
 

@@ -21,4 +21,9 @@ inline constexpr std::size_t MaxTextFileBytes = std::size_t{16} << 20;
 Result<std::string> ReadTextFile(const std::filesystem::path& file,
                                  std::size_t maxBytes = MaxTextFileBytes);
 
+// Opens a regular file to read (for a reader that streams it), refusing anything else with the
+// same message as ReadTextFile and without waiting on a FIFO. The descriptor is the caller's to
+// close.
+Result<int> OpenRegularFile(const std::filesystem::path& file);
+
 }  // namespace engine

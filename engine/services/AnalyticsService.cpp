@@ -3,13 +3,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/core/TextFile.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/Settings.h"
 
@@ -83,22 +89,47 @@ void AnalyticsService::Append(const std::string& line) {
 
 Result<std::vector<std::string>> AnalyticsService::Tail(const std::filesystem::path& path,
                                                         std::size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Fail("cannot read " + path.string());
+    auto opened = OpenRegularFile(path);
+    if (!opened) {
+        return Fail(opened.Error());
     }
+    const int fd = opened.Value();
     std::deque<std::string> last;
     std::string line;
-    while (std::getline(in, line)) {
-        if (count == 0)
+    bool cut = false;  // the line being read has passed MaxTailLineBytes
+    const auto endLine = [&] {
+        if (count > 0) {
+            last.push_back(std::move(line));
+            if (last.size() > count)
+                last.pop_front();
+        }
+        line.clear();
+        cut = false;
+    };
+    char buffer[1 << 16];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR)
             continue;
-        last.push_back(std::move(line));
-        if (last.size() > count)
-            last.pop_front();
+        if (got < 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            return Fail(path.string() + ": cannot be read to its end (" + reason + ")");
+        }
+        for (const char c : std::string_view(buffer, static_cast<std::size_t>(got))) {
+            if (c == '\n') {
+                endLine();
+            } else if (line.size() < MaxTailLineBytes) {
+                line += c;
+            } else if (!cut) {
+                line += TailCutMark;
+                cut = true;
+            }
+        }
     }
-    if (in.bad()) {
-        return Fail("cannot read " + path.string() + " to its end");
-    }
+    ::close(fd);
+    if (!line.empty())
+        endLine();
     return std::vector<std::string>(last.begin(), last.end());
 }
 

@@ -34,9 +34,13 @@ public:
     [[nodiscard]] const std::filesystem::path& Path() const { return _path; }
     [[nodiscard]] std::int64_t LinesWritten() const { return _linesWritten; }
 
-    // The last `count` lines of a sink file; fails when it cannot be read.
+    // The last `count` lines of a sink file; fails when it cannot be read or is no regular file
+    // (a device would never end, a FIFO never answer). A line longer than MaxTailLineBytes (no
+    // line the service writes) keeps its start, followed by TailCutMark.
     static Result<std::vector<std::string>> Tail(const std::filesystem::path& path,
                                                  std::size_t count);
+    static constexpr std::size_t MaxTailLineBytes = 64 * 1024;
+    static constexpr std::string_view TailCutMark = " [line cut]";
 
 private:
     void Append(const std::string& line);

@@ -1,6 +1,8 @@
 // Analytics lines go to the sink file at once and read back as they were written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -54,6 +56,37 @@ TEST(AnalyticsService, TailKeepsTheLastLinesAndAppendsAcrossRuns) {
     const auto none = AnalyticsService::Tail(dir / "none.jsonl", 2);
     EXPECT_FALSE(none);
     EXPECT_NE(none.Error().find("none.jsonl"), std::string::npos);
+}
+
+// `analytics tail` reads any path the settings name: an endless device or a FIFO with no writer
+// is refused at once (it filled the memory, or hung), and one endless line cannot either.
+TEST(AnalyticsService, TailRefusesWhatIsNoFileAndCutsAnEndlessLine) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, const char*> refused[] = {
+        {"/dev/zero", "a character device, not a regular file"},
+        {dir / "pipe", "a FIFO, not a regular file"},
+        {dir.Path(), "a folder, not a regular file"},
+    };
+    for (const auto& [path, reason] : refused) {
+        const auto tail = AnalyticsService::Tail(path, 5);
+        ASSERT_FALSE(tail) << path;
+        EXPECT_NE(tail.Error().find(reason), std::string::npos) << tail.Error();
+    }
+
+    const auto sink = dir / "analytics.jsonl";
+    const std::string endless(3 * AnalyticsService::MaxTailLineBytes, 'x');
+    std::ofstream(sink, std::ios::binary) << "first\n" << endless << "\n\nlast without an end";
+    const auto tail = AnalyticsService::Tail(sink, 3);
+    ASSERT_TRUE(tail) << tail.Error();
+    const std::vector<std::string> expected = {
+        std::string(AnalyticsService::MaxTailLineBytes, 'x') +
+            std::string(AnalyticsService::TailCutMark),
+        "", "last without an end"};
+    EXPECT_EQ(tail.Value(), expected);
+    const auto none = AnalyticsService::Tail(sink, 0);
+    ASSERT_TRUE(none) << none.Error();
+    EXPECT_TRUE(none.Value().empty());
 }
 
 TEST(AnalyticsService, UnwritableSinkWarnsOnceAndCountsNothing) {
