@@ -138,7 +138,7 @@ int RunCli(int argc, char** argv) {
     cli.add_option("--log-level", options.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
     cli.add_flag("--headless", options.headless, "No window and no audio: fixed 1/60 s steps");
-    cli.add_option("--frames", options.frames, "Quit after this many frames (1 to 216000)")
+    cli.add_option("--frames", options.frames, "Quit after this many frames")
         ->check(WholeNumberIn(1, MaxFrames));
 
     cli.add_option("--screenshot-at", options.screenshotAt,
@@ -181,13 +181,12 @@ int RunCli(int argc, char** argv) {
             ->check([](const std::string& value) -> std::string {
                 return ParseTimeOfDay(value) ? "" : "unknown time of day '" + value + "'";
             });
-    auto* rideSeedOption =
-        ride->add_option("--seed", rideSeed, "Seed of the ride's random numbers (0 to 4294967295)")
-            ->check(WholeNumberIn(0, 4294967295LL));
+    auto* rideSeedOption = ride->add_option("--seed", rideSeed, "Seed of the ride's random numbers")
+                               ->check(WholeNumberIn(0, 4294967295LL));
     auto* rideBikeOption = ride->add_option("--bike", rideBike, "Catalogue model of the motorbike")
                                ->type_name("MODEL");
     auto* rideSecondsOption =
-        ride->add_option("--seconds", rideSeconds, "Length of the ride, 0.1 to 3600 (default 60)")
+        ride->add_option("--seconds", rideSeconds, "Length of the ride in seconds (default 60)")
             ->check(NumberIn(MinRideSeconds, MaxRideSeconds));
     auto* rideBotOption =
         ride->add_option("--bot", rideBot, "Let the bot ride, with a skill 0..1 (--bot alone: 0.8)")
@@ -243,8 +242,7 @@ int RunCli(int argc, char** argv) {
     analytics->require_subcommand(1);
     int analyticsLines = 20;
     auto* analyticsTail = analytics->add_subcommand("tail", "Print the last analytics lines");
-    analyticsTail
-        ->add_option("-n,--lines", analyticsLines, "How many lines, 0 to 1000000 (default 20)")
+    analyticsTail->add_option("-n,--lines", analyticsLines, "How many lines (default 20)")
         ->check(WholeNumberIn(0, MaxTailLines));
 
     try {
