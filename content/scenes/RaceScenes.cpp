@@ -22,6 +22,7 @@
 #include "content/scenes/RaceControls.h"
 #include "content/screens/LoadingScreen.h"
 #include "content/screens/PopupScreen.h"
+#include "content/screens/RaceHudScreens.h"
 #include "content/screens/RaceScreens.h"
 #include "content/screens/SettingsScreens.h"
 #include "content/sounds/SoundScenes.h"
@@ -270,6 +271,7 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
     run.extraLifeUIController = screens.extraLife;
     run.racingUIController =
         &AddDisabled<game::RacingUIController>(engine::GameObject::Create("RaceHUD", hud));
+    BuildRaceHud(*screens.hudCanvas, *screens.dialogCanvas, *run.racingUIController);
     run.multiplayerUIController =
         &AddDisabled<game::MultiplayerUIController>(engine::GameObject::Create("OnlineHUD", hud));
 

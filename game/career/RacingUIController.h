@@ -14,16 +14,40 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneInstance.h"
+#include "engine/ui/Sprite.h"
 #include "game/career/RaceData.h"
+
+namespace engine {
+class Camera;
+class CanvasGroup;
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+class UiAnimation;
+}  // namespace engine
 
 namespace game {
 
 class AIController;
 class CarController;
 
-// [Racers] What the display keeps of one racer (its list entry, cursor and progress point).
+// [Racers] What the display keeps of one racer: its list entry, cursor and progress point, and
+// the values they show (-1 until first shown).
 struct RacerDisplay {
+    engine::GameObject* listItem = nullptr;
+    engine::RectTransform* listRect = nullptr;
+    engine::Text* listPosition = nullptr;
+    engine::GameObject* listFlag = nullptr;
+    engine::GameObject* listCross = nullptr;
+    engine::GameObject* cursor = nullptr;
+    engine::RectTransform* cursorRect = nullptr;
+    engine::CanvasGroup* cursorGroup = nullptr;
+    engine::Text* cursorRank = nullptr;
+    engine::GameObject* progressPoint = nullptr;
+    engine::RectTransform* progressRect = nullptr;
     int shownPosition = -1;
     int shownRank = -1;
 };
@@ -92,6 +116,66 @@ public:
     bool bonusFailed = false;
 
     // [Display] RacingUIDisplay.cpp.
+    // [Display] Scene fields, set by the race HUD's builder; each may be missing.
+    engine::GameObject* raceEndContainer = nullptr;
+    engine::CanvasGroup* raceEndRacers = nullptr;  // the rows' group, faded out on continue
+    engine::GameObject* raceEndClickArea = nullptr;
+    engine::GameObject* particles = nullptr;
+    engine::GameObject* winnerLabel = nullptr;
+    engine::GameObject* loserLabel = nullptr;
+    engine::GameObject* vsGo = nullptr;
+    engine::UiAnimation* raceEndAnimation = nullptr;  // plays its clip "raceEnd"
+    std::vector<engine::GameObject*> raceResults;     // a row per possible participant
+    std::vector<engine::SpritePtr> numberSprites;     // entry k - 1 shows position k
+    engine::SpritePtr starSprite;
+    engine::GameObject* racingContainer = nullptr;
+    engine::GameObject* racingProgress = nullptr;
+    // The list entries, cursors and progress points, one per possible participant, made at load
+    // so a race's set-up makes nothing; the first of each is the template others copy.
+    std::vector<engine::GameObject*> listItems;
+    std::vector<engine::GameObject*> racerCursors;
+    std::vector<engine::GameObject*> progressPoints;
+    float listSlotStep = 44.0f;  // interface units from one list slot to the next, downwards
+    engine::GameObject* progressEnd = nullptr;
+    engine::GameObject* positionGo = nullptr;  // the position panel
+    engine::GameObject* timerContainer = nullptr;
+    engine::GameObject* bonusContainer = nullptr;
+    engine::Text* titleLabel = nullptr;
+    engine::Text* timerLabel = nullptr;
+    engine::Text* playerPosition = nullptr;
+    engine::Text* messageLabel = nullptr;
+    engine::Text* bonusCommentLabel = nullptr;
+    engine::Text* bonusTimeLabel = nullptr;
+    engine::Image* bonusStateIcon = nullptr;
+    engine::SpritePtr playerPointer, bonusNoNitroSprite, bonusNoCrashSprite, bonusSuccessfulSprite,
+        bonusFailedSprite;
+
+    // Interface units of the progress bar, start to finish.
+    static constexpr float ProgressBarSize = 254.0f;
+    // Rivals closer ahead than this get a cursor over them (kilometres).
+    static constexpr float CursorAheadKm = 0.15f;
+    // An elimination race's bar shows the rivals this close to the player (kilometres).
+    static constexpr float EliminationBarKm = 0.5f;
+    // A cursor sits this high over its rival's vehicle (metres).
+    static constexpr float CursorHeightMetres = 2.0f;
+    // Depth in the camera's view (metres) at which a cursor is drawn whole.
+    static constexpr float CursorFullDepth = 15.0f;
+    static constexpr float CursorMaxScale = 0.9f;
+    static constexpr float RaceEndBrakeSeconds = 0.5f;
+    static constexpr float WinnerRowScale = 1.1f;
+
+    // Where a racer's progress point sits on the bar: `distanceKm` of a race `lengthMetres` long.
+    [[nodiscard]] static float ProgressPointX(float distanceKm, float lengthMetres);
+    // An elimination race's point of a rival, or a negative value when it is off the bar.
+    [[nodiscard]] static float EliminationPointX(float rivalKm, float playerKm);
+    [[nodiscard]] static bool IsCursorShown(float rivalKm, float playerKm);
+    [[nodiscard]] static float CursorScale(float depth);
+    [[nodiscard]] static float CursorAlpha(float depth);
+    // "01:23:45": minutes, seconds and hundredths of whole milliseconds; "00:00:00" for a time
+    // that is not a finite number.
+    [[nodiscard]] static std::string TimerText(float seconds);
+    // The race-end screen is shown.
+    [[nodiscard]] static bool IsOpen();
     // The race-end screen; skipRace shows a skipped race (won, no bonus).
     void DisplayRaceEnd(bool skipRace);
     [[nodiscard]] bool IsRaceEndOpen() const { return _raceEndOpen; }
@@ -123,6 +207,10 @@ private:
     void ShowRacerFinished(RacerCursor& racer);
     void ShowRacerEliminated(RacerCursor& racer);
     void ShowBonusVerdict(bool isSuccess);
+    void UpdateTimerLabel();
+    void FillResultRow(engine::GameObject& row, const RacerCursor& racer);
+    engine::Routine ShowRaceEnd();
+    engine::Routine StopForRaceEnd();
 
     static inline engine::SceneInstance<RacingUIController> _instance;
 
@@ -136,6 +224,17 @@ private:
     engine::InvokeToken _pendingEnd;  // a decided win or loss on its way
     bool _setupComplete = false;
     bool _raceEndOpen = false;
+
+    // [Display] what the labels show now (-1: nothing yet), the race camera, the timer's text.
+    engine::Camera* _mainCamera = nullptr;
+    int _shownPlayerPosition = -1;
+    int _shownBonusSeconds = -1;
+    int _shownMinutes = -1;
+    int _shownSeconds = -1;
+    int _shownHundredths = -1;
+    std::string _timerText;
+    engine::InvokeToken _messageClear;
+    bool _raceEndShown = false;
 };
 
 }  // namespace game
