@@ -257,7 +257,7 @@ void PaintMap(game::MapType map) {
 
 // An avatar: a helmet in the rider's colour with a dark visor, on a round plate.
 void PaintAvatar(game::RacerLabels label) {
-    const vec4 suit = game::RacerLook::Color(label);
+    const vec4 suit = game::RacerLook::ColorOf(label);
     constexpr int Size = 96;
     Canvas canvas(Size, Size);
     canvas.Disc({48.0f, 48.0f}, 47.0f, {0.14f, 0.15f, 0.18f, 1.0f});
@@ -268,13 +268,13 @@ void PaintAvatar(game::RacerLabels label) {
     // A stripe whose slant differs by rider, so two riders of one colour still differ.
     const float slant = static_cast<float>(static_cast<int>(label) % 5) * 4.0f - 8.0f;
     canvas.Stroke({48.0f - slant, 17.0f}, {48.0f + slant, 30.0f}, 4.0f, White);
-    Register(game::RacerLook::AvatarPath(label), canvas);
-    Register(game::RacerLook::PhotoPath(label), canvas);
+    Register(game::RacerLook::AvatarOf(label), canvas);
+    Register(game::RacerLook::PhotoOf(label), canvas);
 }
 
 // A rider's motorbike from the side, in their colour.
 void PaintBike(game::RacerLabels label) {
-    const vec4 paint = game::RacerLook::Color(label);
+    const vec4 paint = game::RacerLook::ColorOf(label);
     Canvas canvas(160, 80);
     canvas.Ring({34.0f, 56.0f}, 18.0f, 7.0f, Ink);
     canvas.Ring({126.0f, 56.0f}, 18.0f, 7.0f, Ink);
@@ -283,7 +283,7 @@ void PaintBike(game::RacerLabels label) {
     canvas.Box({52.0f, 26.0f}, {118.0f, 48.0f}, paint, 9.0f);
     canvas.Box({40.0f, 20.0f}, {80.0f, 30.0f}, Ink, 4.0f);  // seat
     canvas.Stroke({106.0f, 22.0f}, {120.0f, 12.0f}, 4.0f, Ink);
-    Register(game::RacerLook::VehiclePhotoPath(label), canvas);
+    Register(game::RacerLook::VehiclePhotoOf(label), canvas);
 }
 
 void PaintStars() {

@@ -93,10 +93,10 @@ void GangsController::Refresh(engine::GameObject& button, const Maps& map) {
         leader->gameObject().SetActive(hasBoss);
         if (hasBoss) {
             const RacerLabels boss = map.races.back().racers.front();
-            leader->sprite = engine::Sprites::Get(RacerLook::AvatarPath(boss));
+            const std::string picture = RacerLook::AvatarOf(boss);
+            leader->sprite = engine::Sprites::Get(picture);
             leader->SetNativeSize();
-            const bool hidden = RacerLook::AvatarName(boss) == RacerLook::HiddenAvatarName &&
-                                lastUnlocked < raceCount - 1;
+            const bool hidden = IsSilhouettePicture(picture) && lastUnlocked < raceCount - 1;
             leader->color = hidden ? Silhouette : glm::vec4(1.0f);
         }
     }

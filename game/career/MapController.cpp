@@ -279,9 +279,9 @@ void MapController::RefreshRacePoints(const LevelData& level, const Maps& map) {
         }
         if (auto* avatar = GetChild<engine::Image>(&point, "mask", "avatar")) {
             const RacerLabels rider = BossOf(race, map, lastUnlocked);
-            SetPicture(avatar, engine::Sprites::Get(RacerLook::AvatarPath(rider)));
-            const bool hidden = RacerLook::AvatarName(rider) == RacerLook::HiddenAvatarName &&
-                                lastUnlocked < raceCount - 1;
+            const std::string picture = RacerLook::AvatarOf(rider);
+            SetPicture(avatar, engine::Sprites::Get(picture));
+            const bool hidden = IsSilhouettePicture(picture) && lastUnlocked < raceCount - 1;
             avatar->color = hidden ? Silhouette : White;
         }
     }
@@ -406,15 +406,12 @@ void MapController::FillRivals(const RaceData& race, const Maps& map, RaceState 
         const int lastUnlocked = DataController::GetLastUnlockedRaceIdForMapType(map.mapType);
         const RacerLabels rider = BossOf(race, map, lastUnlocked);
         const RacerData* data = racing != nullptr ? racing->GetRacerDataFromName(rider) : nullptr;
-        SetPicture(bossPhoto, engine::Sprites::Get(RacerLook::AvatarPath(rider)));
-        Paint(bossBg, RacerLook::Color(rider));
+        const std::string picture = RacerLook::AvatarOf(rider);
+        SetPicture(bossPhoto, engine::Sprites::Get(picture));
+        Paint(bossBg, RacerLook::ColorOf(rider));
         SetText(bossName, data != nullptr ? data->avatar.name : std::string());
-        if (data != nullptr) {
-            SetPicture(bossStars,
-                       engine::Sprites::Get(RacerLook::StarsPath(RacerLook::Stars(*data))));
-        }
-        const bool hidden = RacerLook::AvatarName(rider) == RacerLook::HiddenAvatarName &&
-                            state == RaceState::Locked;
+        SetPicture(bossStars, engine::Sprites::Get(RacerLook::StarsOf(rider)));
+        const bool hidden = IsSilhouettePicture(picture) && state == RaceState::Locked;
         Paint(bossPhoto, hidden ? Silhouette : White);
         return;
     }
@@ -428,8 +425,8 @@ void MapController::FillRivals(const RaceData& race, const Maps& map, RaceState 
             continue;
         }
         const RacerLabels rider = race.racers[static_cast<std::size_t>(k)];
-        SetPicture(photo, engine::Sprites::Get(RacerLook::AvatarPath(rider)));
-        Paint(back, RacerLook::Color(rider));
+        SetPicture(photo, engine::Sprites::Get(RacerLook::AvatarOf(rider)));
+        Paint(back, RacerLook::ColorOf(rider));
     }
 }
 

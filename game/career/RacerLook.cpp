@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/career/RaceData.h"
+#include "game/career/RacingController.h"
 
 namespace game {
 namespace {
@@ -24,7 +25,41 @@ constexpr std::array<glm::vec4, 8> Palette{{
 constexpr int RatingPerStar = 250;
 constexpr int MaxStars = 5;
 
+const RacerData* RowOf(RacerLabels label) {
+    const RacingController* racing = RacingController::Instance();
+    return racing != nullptr ? racing->GetRacerDataFromName(label) : nullptr;
+}
+
 }  // namespace
+
+std::string RacerLook::AvatarOf(RacerLabels label) {
+    const RacerData* row = RowOf(label);
+    return row != nullptr && !row->avatar.avatar.empty() ? row->avatar.avatar : AvatarPath(label);
+}
+
+std::string RacerLook::PhotoOf(RacerLabels label) {
+    const RacerData* row = RowOf(label);
+    return row != nullptr && !row->avatar.photo.empty() ? row->avatar.photo : PhotoPath(label);
+}
+
+std::string RacerLook::VehiclePhotoOf(RacerLabels label) {
+    const RacerData* row = RowOf(label);
+    return row != nullptr && !row->vehiclePhoto.empty() ? row->vehiclePhoto
+                                                        : VehiclePhotoPath(label);
+}
+
+std::string RacerLook::StarsOf(RacerLabels label) {
+    const RacerData* row = RowOf(label);
+    if (row == nullptr) {
+        return StarsPath(1);
+    }
+    return !row->stars.empty() ? row->stars : StarsPath(Stars(*row));
+}
+
+glm::vec4 RacerLook::ColorOf(RacerLabels label) {
+    const RacerData* row = RowOf(label);
+    return row != nullptr ? row->avatar.color : Color(label);
+}
 
 std::string RacerLook::AvatarName(RacerLabels label) {
     return "avatar" + std::to_string(static_cast<int>(label));

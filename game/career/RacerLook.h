@@ -1,6 +1,6 @@
 // How a rider looks on the career screens: the registered names of their avatar, photo and
-// motorbike pictures, their suit colour and their star rank, all from the rider's label, so the
-// screens and the pictures made for them agree on one name.
+// motorbike pictures, their suit colour and their star rank, from the catalogue's row of the rider
+// or, without one, from the rider's label, so the screens and the pictures made for them agree.
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -27,6 +27,14 @@ public:
     [[nodiscard]] static int Stars(const RacerData& racer);
     // The suit colour: one of a fixed palette by label, so each rider is told apart.
     [[nodiscard]] static glm::vec4 Color(RacerLabels label);
+
+    // The rider as the live catalogue describes them (game::RacingController's row of the
+    // label), else by the label's own names and colour above.
+    [[nodiscard]] static std::string AvatarOf(RacerLabels label);
+    [[nodiscard]] static std::string PhotoOf(RacerLabels label);
+    [[nodiscard]] static std::string VehiclePhotoOf(RacerLabels label);
+    [[nodiscard]] static std::string StarsOf(RacerLabels label);
+    [[nodiscard]] static glm::vec4 ColorOf(RacerLabels label);
 
     // The boss whose picture is drawn as a black silhouette until the rider is near them.
     static constexpr std::string_view HiddenAvatarName = SilhouettePictureName;

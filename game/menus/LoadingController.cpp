@@ -3,6 +3,7 @@
 #include "game/menus/LoadingController.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -71,6 +72,20 @@ void ShowFlag(engine::Image* image, std::string_view code) {
     if (image == nullptr)
         return;
     image->sprite = FlagOf(code);
+    image->SetEnabled(image->sprite != nullptr);
+}
+
+// The picture at `path`, when one is made by that name.
+std::optional<engine::SpritePtr> PictureAt(const std::string& path) {
+    if (path.empty() || !engine::Sprites::Contains(path))
+        return std::nullopt;
+    return engine::Sprites::Get(path);
+}
+
+void ShowPicture(engine::Image* image, const std::string& path) {
+    if (image == nullptr)
+        return;
+    image->sprite = PictureAt(path).value_or(nullptr);
     image->SetEnabled(image->sprite != nullptr);
 }
 
@@ -214,7 +229,11 @@ void LoadingController::FillRivals() {
         }
         const RacerLoadingUI& panel = racers[i];
         SetText(panel.name, rival->avatar.name);
-        ShowStars(panel.stars, star);
+        // The rival's own portrait, rank, flag and motorbike, each when its picture is made.
+        ShowStars(panel.stars, PictureAt(rival->stars).value_or(star));
+        ShowPicture(panel.photo, rival->avatar.avatar);
+        ShowPicture(panel.car, rival->vehiclePhoto);
+        ShowFlag(panel.flag, rival->country);
         SetText(panel.level, "");
         SetText(panel.pr, std::to_string(RivalRating(rival->vehiclePr, race.difficulty)));
         SetShown(panel.container, true);
