@@ -28,6 +28,7 @@
 #include "engine/input/ScopedPollHook.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "game/data/DataController.h"
 
 namespace app {
@@ -36,6 +37,49 @@ namespace {
 // Frames whose times are kept for the statistics: ten minutes at 60 fps, reserved up front so
 // the frame allocates nothing; later frames are counted but not kept.
 constexpr std::size_t KeptFrames = 36000;
+// The slowest frames the statistics name, with what each of them did.
+constexpr std::size_t NamedSlowFrames = 10;
+// Frames are judged for hitches from this far into the run on: the first second loads and
+// uploads what the scene shows.
+constexpr double SettledAfterMs = 1000.0;
+
+// What one drawn frame did besides drawing, so a slow frame can be explained.
+struct FrameNote {
+    int frame = 0;
+    double startMs = 0.0;  // wall time from the loop's first frame
+    double ms = 0.0;       // from this frame's start to the next one's
+    bool sceneLoaded = false;
+    bool atlasRebuilt = false;  // the glyph atlas was full and started again
+    bool glyphsAdded = false;   // letters joined the glyph atlas (uploaded again)
+    int textureUploads = 0;
+    long long textureUploadBytes = 0;
+    int meshUploads = 0;
+    int renderTargetsMade = 0;
+};
+
+nlohmann::json Describe(const FrameNote& note) {
+    nlohmann::json did = nlohmann::json::array();
+    if (note.sceneLoaded)
+        did.push_back("scene load");
+    if (note.atlasRebuilt)
+        did.push_back("glyph atlas rebuild");
+    else if (note.glyphsAdded)
+        did.push_back("glyphs added to the atlas");
+    if (note.textureUploads > 0)
+        did.push_back(fmt::format("{} texture upload{} ({:.1f} MB)", note.textureUploads,
+                                  note.textureUploads == 1 ? "" : "s",
+                                  static_cast<double>(note.textureUploadBytes) / 1.0e6));
+    if (note.meshUploads > 0)
+        did.push_back(
+            fmt::format("{} mesh upload{}", note.meshUploads, note.meshUploads == 1 ? "" : "s"));
+    if (note.renderTargetsMade > 0)
+        did.push_back(fmt::format("{} render texture{} made", note.renderTargetsMade,
+                                  note.renderTargetsMade == 1 ? "" : "s"));
+    return {{"frame", note.frame},
+            {"atSeconds", std::lround(note.startMs) / 1000.0},
+            {"ms", std::lround(note.ms * 1000.0) / 1000.0},
+            {"did", did}};
+}
 
 // [Statistics]
 double Percentile(std::vector<double> values, double fraction) {
@@ -85,6 +129,7 @@ public:
         _particles.reserve(KeptFrames);
         _interfaceDrawCalls.reserve(KeptFrames);
         _interfaceQuads.reserve(KeptFrames);
+        _slowest.reserve(NamedSlowFrames);
         engine::Frame::SetRenderHook([this] { Render(); });
         // The launch settings: the screen never dims or sleeps while the game is open (the frame
         // rate is the window's limiter, 60 by default, and the quality is the save's, above).
@@ -122,8 +167,18 @@ public:
         const float measured = _window.MeasureFrameSeconds();
         const float step =
             _framesDone == 0 || _options.fixedStep ? engine::Frame::HeadlessStepSeconds : measured;
-        if (_framesDone > 0 && _frameMs.size() < KeptFrames)
-            _frameMs.push_back(static_cast<double>(measured) * 1000.0);
+        if (_framesDone > 0) {
+            const double ms = static_cast<double>(measured) * 1000.0;
+            if (_frameMs.size() < KeptFrames)
+                _frameMs.push_back(ms);
+            NoteFrameTime(ms);
+        }
+        _note = {};
+        _note.frame = _framesDone;
+        _note.startMs = _wallMs;
+        _loadsBefore = engine::SceneManager::LoadCount();
+        _atlasGenerationBefore = engine::Font::AtlasGeneration();
+        _atlasVersionBefore = AtlasVersion();
         _frameStartTicks = SDL_GetPerformanceCounter();
         return step;
     }
@@ -134,6 +189,9 @@ public:
                               1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
         }
         _window.Present();
+        _note.sceneLoaded = engine::SceneManager::LoadCount() != _loadsBefore;
+        _note.atlasRebuilt = engine::Font::AtlasGeneration() != _atlasGenerationBefore;
+        _note.glyphsAdded = AtlasVersion() != _atlasVersionBefore;
         ++_framesDone;
     }
 
@@ -163,9 +221,35 @@ private:
     // before it does not count), so a ride's screenshot times are ride times.
     [[nodiscard]] float LoopSeconds() const { return engine::Time::unscaledTime() - _loopStart; }
 
+    static unsigned AtlasVersion() {
+        const engine::TexturePtr& atlas = engine::Font::Atlas();
+        return atlas ? atlas->Version() : 0u;
+    }
+
+    // Keeps the slowest frames (with what they did) and the worst once the run has settled.
+    void NoteFrameTime(double ms) {
+        _note.ms = ms;
+        _wallMs += ms;
+        if (_note.startMs >= SettledAfterMs)
+            _worstSettledMs = std::max(_worstSettledMs, ms);
+        if (_slowest.size() < NamedSlowFrames) {
+            _slowest.push_back(_note);
+        } else {
+            auto fastest = std::min_element(
+                _slowest.begin(), _slowest.end(),
+                [](const FrameNote& a, const FrameNote& b) { return a.ms < b.ms; });
+            if (fastest->ms < ms)
+                *fastest = _note;
+        }
+    }
+
     void Render() {
         _renderer.RenderFrame(_window.DrawableWidth(), _window.DrawableHeight());
         const engine::RenderStats stats = _renderer.LastStats();
+        _note.textureUploads = stats.textureUploads;
+        _note.textureUploadBytes = stats.textureUploadBytes;
+        _note.meshUploads = stats.meshUploads;
+        _note.renderTargetsMade = stats.renderTargetsMade;
         if (_drawCalls.size() < KeptFrames) {
             _drawCalls.push_back(stats.drawCalls);
             _objects.push_back(stats.objects);
@@ -217,6 +301,16 @@ private:
         stats["particles"] = Summary(particles);
         stats["interfaceDrawCalls"] = Summary(interfaceCalls);
         stats["interfaceQuads"] = Summary(interfaceQuads);
+        stats["quality"] = _renderer.Quality();
+        // The worst frame once the first second (the scene's loads and first uploads) is over.
+        stats["worstSettledMs"] = std::lround(_worstSettledMs * 1000.0) / 1000.0;
+        std::vector<FrameNote> slowest = _slowest;
+        std::sort(slowest.begin(), slowest.end(),
+                  [](const FrameNote& a, const FrameNote& b) { return a.ms > b.ms; });
+        nlohmann::json named = nlohmann::json::array();
+        for (const FrameNote& note : slowest)
+            named.push_back(Describe(note));
+        stats["slowestFrames"] = named;
         std::ofstream out(_options.frameStatsPath, std::ios::binary | std::ios::trunc);
         out << stats.dump(2) << "\n";
         out.flush();
@@ -235,6 +329,13 @@ private:
     std::optional<DesktopCalls> _desktopCalls;
     std::size_t _nextShot = 0;
     std::uint64_t _frameStartTicks = 0;
+    FrameNote _note;
+    double _wallMs = 0.0;
+    double _worstSettledMs = 0.0;
+    std::uint64_t _loadsBefore = 0;
+    unsigned _atlasGenerationBefore = 0;
+    unsigned _atlasVersionBefore = 0;
+    std::vector<FrameNote> _slowest;
     std::vector<std::uint8_t> _pixels;
     std::vector<double> _frameMs;
     std::vector<double> _workMs;

@@ -264,6 +264,7 @@ GpuMesh* GlRenderer::State::MeshFor(const engine::MeshRenderer& renderer) {
     EnableModelAttributes();
     SetModelAttributes(instanceBuffer, 0);
     glBindVertexArray(0);
+    ++stats.meshUploads;
     return &meshes.emplace(key, std::move(gpu)).first->second;
 }
 
@@ -325,6 +326,8 @@ GLuint GlRenderer::State::PictureFor(const engine::Texture* texture) {
                      GL_UNSIGNED_BYTE, pixelScratch.data());
     }
     glGenerateMipmap(GL_TEXTURE_2D);
+    ++stats.textureUploads;
+    stats.textureUploadBytes += static_cast<long long>(texture->rgba.size());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -344,6 +347,7 @@ GpuTarget* GlRenderer::State::TargetFor(const engine::RenderTexturePtr& target) 
         glGenTextures(1, &gpu.color);
         glGenRenderbuffers(1, &gpu.depth);
     }
+    ++stats.renderTargetsMade;
     gpu.source = target;
     gpu.width = target->width;
     gpu.height = target->height;

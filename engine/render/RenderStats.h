@@ -14,6 +14,13 @@ struct RenderStats {
     // clip changes), and its quads (two triangles each; not in `triangles`).
     int interfaceDrawCalls = 0;
     int interfaceQuads = 0;
+    // What the frame sent to the GPU besides drawing (a window renderer's; the headless recorder
+    // uploads nothing): pictures uploaded (new or changed, the glyph atlas included) and their
+    // bytes, meshes uploaded, render textures made.
+    int textureUploads = 0;
+    long long textureUploadBytes = 0;
+    int meshUploads = 0;
+    int renderTargetsMade = 0;
 };
 
 }  // namespace engine
