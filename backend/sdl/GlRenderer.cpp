@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -36,12 +37,13 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderGlobals.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace backend {
 namespace {
 
-constexpr int MaxPointLights = 4;
+constexpr int MaxPointLights = gl::MeshVariant::MaxPointLights;
 // Darkness of a blob shadow at its centre, 0..1.
 constexpr float ShadowStrength = 0.5f;
 // Cached GPU copies of meshes and pictures that went away are dropped this often.
@@ -95,8 +97,24 @@ struct GpuTarget {
 };
 
 struct MeshUniforms {
-    GLint viewProjection, color, mainTex, decalTex, hasDecal, glow, opacity, ambient, sunDirection,
-        sunColor, eye, fogColor, fogRange, pointCount, pointPositionRange, pointColor, pointSpot;
+    GLint viewProjection, color, mainTex, decalTex, glow, opacity, ambient, sunDirection, sunColor,
+        eye, fogColor, fogRange, pointPositionRange, pointColor, pointSpot;
+};
+
+// One built variant of the mesh program. `passStamp` is the pass whose view, sun and fog its
+// uniforms hold, so a pass sets them once per variant it uses.
+struct MeshProgram {
+    GLuint id = 0;
+    MeshUniforms uniforms{};
+    std::uint64_t passStamp = 0;
+};
+
+// The lights a batch is lit by, packed for the mesh program's uniform arrays.
+struct BatchLights {
+    int count = 0;
+    std::array<glm::vec4, MaxPointLights> positionRange{};
+    std::array<glm::vec4, MaxPointLights> color{};
+    std::array<glm::vec4, MaxPointLights> spot{};
 };
 
 void SetModelAttributes(GLuint buffer, std::size_t byteOffset) {
@@ -162,18 +180,21 @@ struct GlRenderer::State {
     int screenHeight = 0;
     std::int64_t frames = 0;
 
-    GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0, skyProgram = 0,
-           overlayProgram = 0, interfaceProgram = 0;
-    MeshUniforms mesh{};
+    std::array<MeshProgram, gl::MeshVariant::Count> meshPrograms{};
+    std::uint64_t passStamp = 0;
+    GLuint shadowProgram = 0, particleProgram = 0, skyProgram = 0, overlayProgram = 0,
+           interfaceProgram = 0;
     GLint shadowViewProjection = -1, shadowStrength = -1;
     GLint particleViewProjection = -1, particleRight = -1, particleUp = -1, particleEye = -1,
           particleAdditive = -1;
-    GLint skyRect = -1, skyInverse = -1, skyColor = -1, skyHorizon = -1;
+    GLint skyInverse = -1, skyColor = -1, skyHorizon = -1;
     GLint overlayRect = -1, overlayTexture = -1, overlayColor = -1, overlayAdditive = -1;
     GLint interfaceScreenSize = -1, interfaceTexture = -1, interfaceDesaturate = -1;
 
     GLuint quadVertices = 0, quadIndices = 0;
     GLuint shadowVao = 0, particleVao = 0, screenVao = 0;
+    // A triangle in the meshes' own layout, for the warm-up draws.
+    engine::MeshPtr warmTriangle;
     GLuint instanceBuffer = 0, shadowBuffer = 0, particleBuffer = 0;
     GLuint whiteTexture = 0;
     GLuint interfaceVao = 0, interfaceVertices = 0, interfaceIndices = 0;
@@ -191,34 +212,49 @@ struct GlRenderer::State {
     std::vector<Vertex> vertexScratch;
     std::vector<std::uint8_t> pixelScratch;
     std::vector<engine::Light*> foundLights;
+    std::vector<engine::MeshRenderer*> foundRenderers;
+    // Mesh variants drawn so far, by variant, blending and render texture: a software renderer
+    // builds its code for each such mix at its first draw.
+    std::bitset<static_cast<std::size_t>(gl::MeshVariant::Count) * 4> meshVariantsDrawn;
+    // The pass's lights (the nearest to its eye), with the sphere each reaches.
     std::array<glm::vec4, MaxPointLights> pointPositionRange{};
     std::array<glm::vec4, MaxPointLights> pointColor{};
     std::array<glm::vec4, MaxPointLights> pointSpot{};
+    std::array<glm::vec4, MaxPointLights> pointReach{};  // position, range in metres
     int pointCount = 0;
+    BatchLights batchLights;
 
     void Release();
-    GpuMesh* MeshFor(const engine::MeshRenderer& renderer);
+    GpuMesh* MeshFor(const engine::MeshPtr& mesh);
     GLuint TextureFor(const std::string* path, bool logMissing);
     GLuint PictureFor(const engine::Texture* texture);
     GpuTarget* TargetFor(const engine::RenderTexturePtr& target);
+    engine::Result<void> BuildMeshPrograms();
     void ChooseLights(glm::vec3 eye);
+    void LightsReaching(const engine::DrawBatch& batch);
+    MeshProgram& UseMeshProgram(const gl::MeshVariant& variant, const engine::RenderPass& pass,
+                                const glm::mat4& viewProjection);
+    void DrawSky(const glm::mat4& viewProjection);
     void DrawPass(const engine::RenderPass& pass);
     void DrawOverlays();
     void ClearScreen();
     void DrawInterface();
     void Prune();
+    void NoteVariantDrawn(const gl::MeshVariant& variant, bool transparent, bool toTarget);
+    void WarmMeshVariants(bool toTarget);
+    void WarmScreenPrograms();
 };
 
 // [Section] GPU resources
-GpuMesh* GlRenderer::State::MeshFor(const engine::MeshRenderer& renderer) {
-    const engine::Mesh* key = renderer.mesh.get();
+GpuMesh* GlRenderer::State::MeshFor(const engine::MeshPtr& mesh) {
+    const engine::Mesh* key = mesh.get();
     auto found = meshes.find(key);
     if (found != meshes.end()) {
         // Meshes are built once by the content; one rebuilt to another size
         // (or a new mesh at the address of a freed one) is uploaded afresh.
-        if (found->second.source.lock() == renderer.mesh &&
-            found->second.vertexCount == renderer.mesh->positions.size() &&
-            static_cast<std::size_t>(found->second.indexCount) == renderer.mesh->indices.size()) {
+        if (found->second.source.lock() == mesh &&
+            found->second.vertexCount == mesh->positions.size() &&
+            static_cast<std::size_t>(found->second.indexCount) == mesh->indices.size()) {
             return &found->second;
         }
         glDeleteVertexArrays(1, &found->second.vao);
@@ -226,7 +262,7 @@ GpuMesh* GlRenderer::State::MeshFor(const engine::MeshRenderer& renderer) {
         glDeleteBuffers(1, &found->second.indices);
         meshes.erase(found);
     }
-    const engine::Mesh& source = *renderer.mesh;
+    const engine::Mesh& source = *mesh;
     vertexScratch.resize(source.positions.size());
     for (std::size_t i = 0; i < source.positions.size(); ++i) {
         vertexScratch[i] = {source.positions[i],
@@ -235,7 +271,7 @@ GpuMesh* GlRenderer::State::MeshFor(const engine::MeshRenderer& renderer) {
                             i < source.colors.size() ? source.colors[i] : glm::vec4(1.0f)};
     }
     GpuMesh gpu;
-    gpu.source = renderer.mesh;
+    gpu.source = mesh;
     gpu.indexCount = static_cast<GLsizei>(source.indices.size());
     gpu.vertexCount = source.positions.size();
     glGenVertexArrays(1, &gpu.vao);
@@ -418,14 +454,19 @@ void GlRenderer::State::Release() {
         glDeleteRenderbuffers(1, &gpu.depth);
     }
     targets.clear();
-    for (GLuint program : {meshProgram, shadowProgram, particleProgram, skyProgram, overlayProgram,
-                           interfaceProgram}) {
+    for (MeshProgram& program : meshPrograms) {
+        if (program.id != 0) {
+            glDeleteProgram(program.id);
+        }
+        program = {};
+    }
+    for (GLuint program :
+         {shadowProgram, particleProgram, skyProgram, overlayProgram, interfaceProgram}) {
         if (program != 0) {
             glDeleteProgram(program);
         }
     }
-    meshProgram = shadowProgram = particleProgram = skyProgram = overlayProgram = interfaceProgram =
-        0;
+    shadowProgram = particleProgram = skyProgram = overlayProgram = interfaceProgram = 0;
     const std::array<GLuint, 7> buffers{quadVertices,    quadIndices,    instanceBuffer,
                                         shadowBuffer,    particleBuffer, interfaceVertices,
                                         interfaceIndices};
@@ -470,11 +511,10 @@ engine::Result<void> GlRenderer::Initialize() {
         const char* vertex;
         const char* fragment;
     };
-    const std::array<ProgramSource, 6> sources{{
-        {&s.meshProgram, "mesh", gl::MeshVertex, gl::MeshFragment},
+    const std::array<ProgramSource, 5> sources{{
         {&s.shadowProgram, "shadow", gl::ShadowVertex, gl::ShadowFragment},
         {&s.particleProgram, "particle", gl::ParticleVertex, gl::ParticleFragment},
-        {&s.skyProgram, "sky", gl::ScreenVertex, gl::SkyFragment},
+        {&s.skyProgram, "sky", gl::SkyVertex, gl::SkyFragment},
         {&s.overlayProgram, "overlay", gl::ScreenVertex, gl::OverlayFragment},
         {&s.interfaceProgram, "interface", gl::InterfaceVertex, gl::InterfaceFragment},
     }};
@@ -486,24 +526,10 @@ engine::Result<void> GlRenderer::Initialize() {
         }
         *source.program = program.Value();
     }
-    const GLuint m = s.meshProgram;
-    s.mesh = {glGetUniformLocation(m, "uViewProjection"),
-              glGetUniformLocation(m, "uColor"),
-              glGetUniformLocation(m, "uMainTex"),
-              glGetUniformLocation(m, "uDecalTex"),
-              glGetUniformLocation(m, "uHasDecal"),
-              glGetUniformLocation(m, "uGlow"),
-              glGetUniformLocation(m, "uOpacity"),
-              glGetUniformLocation(m, "uAmbient"),
-              glGetUniformLocation(m, "uSunDirection"),
-              glGetUniformLocation(m, "uSunColor"),
-              glGetUniformLocation(m, "uEye"),
-              glGetUniformLocation(m, "uFogColor"),
-              glGetUniformLocation(m, "uFogRange"),
-              glGetUniformLocation(m, "uPointCount"),
-              glGetUniformLocation(m, "uPointPositionRange[0]"),
-              glGetUniformLocation(m, "uPointColor[0]"),
-              glGetUniformLocation(m, "uPointSpot[0]")};
+    if (const auto built = s.BuildMeshPrograms(); !built) {
+        s.Release();
+        return engine::Fail("render: " + built.Error());
+    }
     s.shadowViewProjection = glGetUniformLocation(s.shadowProgram, "uViewProjection");
     s.shadowStrength = glGetUniformLocation(s.shadowProgram, "uStrength");
     s.particleViewProjection = glGetUniformLocation(s.particleProgram, "uViewProjection");
@@ -511,7 +537,6 @@ engine::Result<void> GlRenderer::Initialize() {
     s.particleUp = glGetUniformLocation(s.particleProgram, "uCameraUp");
     s.particleEye = glGetUniformLocation(s.particleProgram, "uEye");
     s.particleAdditive = glGetUniformLocation(s.particleProgram, "uAdditive");
-    s.skyRect = glGetUniformLocation(s.skyProgram, "uRect");
     s.skyInverse = glGetUniformLocation(s.skyProgram, "uInverseViewProjection");
     s.skyColor = glGetUniformLocation(s.skyProgram, "uSkyColor");
     s.skyHorizon = glGetUniformLocation(s.skyProgram, "uHorizonColor");
@@ -519,9 +544,6 @@ engine::Result<void> GlRenderer::Initialize() {
     s.overlayTexture = glGetUniformLocation(s.overlayProgram, "uTexture");
     s.overlayColor = glGetUniformLocation(s.overlayProgram, "uColor");
     s.overlayAdditive = glGetUniformLocation(s.overlayProgram, "uAdditive");
-    glUseProgram(s.meshProgram);
-    glUniform1i(s.mesh.mainTex, 0);
-    glUniform1i(s.mesh.decalTex, 1);
     s.interfaceScreenSize = glGetUniformLocation(s.interfaceProgram, "uScreenSize");
     s.interfaceTexture = glGetUniformLocation(s.interfaceProgram, "uTexture");
     s.interfaceDesaturate = glGetUniformLocation(s.interfaceProgram, "uDesaturate");
@@ -557,6 +579,10 @@ engine::Result<void> GlRenderer::Initialize() {
     glBindVertexArray(s.shadowVao);
     EnableModelAttributes();
     SetModelAttributes(s.shadowBuffer, 0);
+    s.warmTriangle = std::make_shared<engine::Mesh>("warm-up");
+    s.warmTriangle->positions = {glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f),
+                                 glm::vec3(0.0f, 1.0f, 0.0f)};
+    s.warmTriangle->indices = {0, 1, 2};
     glBindVertexArray(s.particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.particleBuffer);
     const std::array<std::pair<GLint, std::size_t>, 3> particleAttributes{
@@ -620,6 +646,194 @@ void GlRenderer::Shutdown() {
     if (_state && _state->ready) {
         _state->Release();
     }
+}
+
+// [Section] Prepare
+void GlRenderer::State::NoteVariantDrawn(const gl::MeshVariant& variant, bool transparent,
+                                         bool toTarget) {
+    const auto bit =
+        static_cast<std::size_t>(variant.Index() * 4 + (transparent ? 2 : 0) + (toTarget ? 1 : 0));
+    if (!meshVariantsDrawn.test(bit)) {
+        meshVariantsDrawn.set(bit);
+        ++stats.shaderFirstDraws;
+    }
+}
+
+void GlRenderer::State::WarmMeshVariants(bool toTarget) {
+    // One draw of each variant at every light count, with each blending: the plain ones
+    // (most of the world) on the quad, those with pictures with the scene's own pictures,
+    // whose kind (size, wrapping) is part of what the code is built for. The view is all
+    // zeros, so nothing reaches a pixel; the software renderer builds its code all the same.
+    const bool fog = engine::RenderSettings::fog && engine::RenderSettings::fogStartFraction < 1.0f;
+    const glm::mat4 nowhere(0.0f);
+    const auto warm = [&](bool transparent, bool decal, GLuint mainTexture, GLuint decalTexture,
+                          GLuint vao, GLsizei indexCount) {
+        if (transparent) {
+            glEnable(GL_BLEND);
+            BlendOver();
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, decalTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, mainTexture);
+        glBindVertexArray(vao);
+        for (int lights = 0; lights <= MaxPointLights; ++lights) {
+            const gl::MeshVariant variant{lights, mainTexture != whiteTexture, decal, fog};
+            const auto bit = static_cast<std::size_t>(variant.Index() * 4 + (transparent ? 2 : 0) +
+                                                      (toTarget ? 1 : 0));
+            if (meshVariantsDrawn.test(bit)) {
+                continue;
+            }
+            meshVariantsDrawn.set(bit);
+            MeshProgram& program = meshPrograms[static_cast<std::size_t>(variant.Index())];
+            glUseProgram(program.id);
+            program.passStamp = 0;  // the next pass sets its own view
+            glUniformMatrix4fv(program.uniforms.viewProjection, 1, GL_FALSE,
+                               glm::value_ptr(nowhere));
+            glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
+    };
+    const GpuMesh* triangle = MeshFor(warmTriangle);
+    glBindVertexArray(triangle->vao);
+    SetModelAttributes(instanceBuffer, 0);
+    for (const bool transparent : {false, true}) {
+        warm(transparent, false, whiteTexture, whiteTexture, triangle->vao, 3);
+    }
+    for (const engine::MeshRenderer* renderer : foundRenderers) {
+        const engine::Material& material = *renderer->material();
+        const bool decal = material.IsKeywordEnabled("_HASDECAL");
+        const GLuint mainTexture = TextureFor(material.GetTexture("_MainTex"), false);
+        if (mainTexture == whiteTexture && !decal) {
+            continue;
+        }
+        const GLuint decalTexture =
+            decal ? TextureFor(material.GetTexture("_DecalTex"), false) : whiteTexture;
+        const GpuMesh* gpu = MeshFor(renderer->mesh);
+        glBindVertexArray(gpu->vao);
+        SetModelAttributes(instanceBuffer, 0);
+        warm(material.color.a < 0.999f || material.IsKeywordEnabled("_OPPONENT"), decal,
+             mainTexture, decalTexture, gpu->vao, std::min<GLsizei>(gpu->indexCount, 3));
+    }
+}
+
+void GlRenderer::State::WarmScreenPrograms() {
+    // The sky, blob shadows, both particle blends, lens overlays and the interface, each once
+    // with the state it draws with, on a corner pixel the first frame clears.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
+    glBindVertexArray(screenVao);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glEnable(GL_BLEND);
+    BlendOver();
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(glm::mat4(0.0f)));
+    glBindVertexArray(shadowVao);
+    SetModelAttributes(shadowBuffer, 0);
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 1);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glUseProgram(particleProgram);
+    glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, glm::value_ptr(glm::mat4(0.0f)));
+    glBindVertexArray(particleVao);
+    for (int additive = 0; additive < 2; ++additive) {
+        if (additive == 1) {
+            BlendAdd();
+        } else {
+            BlendOver();
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 1);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(overlayProgram);
+    glUniform4f(overlayRect, 0.0f, 0.0f, 0.0f, 0.0f);
+    glBindVertexArray(screenVao);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    for (int additive = 0; additive < 2; ++additive) {
+        if (additive == 1) {
+            BlendAdd();
+        } else {
+            BlendOver();
+        }
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Prepare(int widthPx, int heightPx) {
+    State& s = *_state;
+    if (!s.ready) {
+        return;
+    }
+    // Every mesh and picture of the loaded scenes goes up now, the hidden ones too (lights that
+    // come on at night, a stop light, a crash's parts), and the interface lays its texts out so
+    // the glyph atlas holds them before its first upload.
+    s.foundRenderers.clear();
+    engine::SceneManager::ActiveScene().FindComponents(s.foundRenderers, true);
+    engine::SceneManager::SurvivingScene().FindComponents(s.foundRenderers, true);
+    std::erase_if(s.foundRenderers, [](const engine::MeshRenderer* renderer) {
+        return !renderer->mesh || renderer->material() == nullptr ||
+               renderer->mesh->indices.empty() || renderer->IsBeingDestroyed();
+    });
+    for (const engine::MeshRenderer* renderer : s.foundRenderers) {
+        s.MeshFor(renderer->mesh);
+        const engine::Material& material = *renderer->material();
+        s.TextureFor(material.GetTexture("_MainTex"), false);
+        s.TextureFor(material.GetTexture("_DecalTex"), false);
+    }
+    const glm::mat4 identity(1.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, s.shadowBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleBuffer);
+    const ParticleInstance particle{};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(particle), &particle, GL_STREAM_DRAW);
+    s.PictureFor(engine::Font::Atlas().get());
+
+    // On the screen, in one corner; then into a small picture like the mirrors' (render
+    // textures have a format of their own, and their own code).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    s.WarmMeshVariants(false);
+    s.WarmScreenPrograms();
+    if (s.list.Quality() >= engine::RenderList::MirrorCamerasFromQuality) {
+        const auto sample = std::make_shared<engine::RenderTexture>();
+        sample->width = 4;
+        sample->height = 4;
+        if (const GpuTarget* target = s.TargetFor(sample)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+            glViewport(0, 0, sample->width, sample->height);
+            glEnable(GL_DEPTH_TEST);
+            s.WarmMeshVariants(true);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // Its GPU copy goes at the next prune.
+    }
+    // The interface as it stands, over what the first frame clears.
+    if (widthPx > 0 && heightPx > 0) {
+        s.screenWidth = widthPx;
+        s.screenHeight = heightPx;
+        s.DrawInterface();
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    s.foundRenderers.clear();
 }
 
 void GlRenderer::SetQuality(int level) {
@@ -691,6 +905,75 @@ void GlRenderer::RenderFrame(int widthPx, int heightPx) {
     }
 }
 
+// [Section] Mesh programs
+engine::Result<void> GlRenderer::State::BuildMeshPrograms() {
+    // Every variant is built up front (a few milliseconds each), so no ride frame waits for a
+    // compile; the software renderer's own code for a variant comes at its first draw, which
+    // Prepare brings forward to before the ride.
+    for (int lights = 0; lights <= MaxPointLights; ++lights) {
+        for (int flags = 0; flags < 8; ++flags) {
+            const gl::MeshVariant variant{lights, (flags & 4) != 0, (flags & 2) != 0,
+                                          (flags & 1) != 0};
+            const auto built = gl::BuildProgram(gles, "mesh", gl::MeshVertex, gl::MeshFragment,
+                                                gl::MeshDefines(variant));
+            if (!built) {
+                return engine::Fail(built.Error());
+            }
+            MeshProgram& program = meshPrograms[static_cast<std::size_t>(variant.Index())];
+            const GLuint m = built.Value();
+            program.id = m;
+            program.uniforms = {glGetUniformLocation(m, "uViewProjection"),
+                                glGetUniformLocation(m, "uColor"),
+                                glGetUniformLocation(m, "uMainTex"),
+                                glGetUniformLocation(m, "uDecalTex"),
+                                glGetUniformLocation(m, "uGlow"),
+                                glGetUniformLocation(m, "uOpacity"),
+                                glGetUniformLocation(m, "uAmbient"),
+                                glGetUniformLocation(m, "uSunDirection"),
+                                glGetUniformLocation(m, "uSunColor"),
+                                glGetUniformLocation(m, "uEye"),
+                                glGetUniformLocation(m, "uFogColor"),
+                                glGetUniformLocation(m, "uFogRange"),
+                                glGetUniformLocation(m, "uPointPositionRange[0]"),
+                                glGetUniformLocation(m, "uPointColor[0]"),
+                                glGetUniformLocation(m, "uPointSpot[0]")};
+            glUseProgram(m);
+            glUniform1i(program.uniforms.mainTex, 0);
+            glUniform1i(program.uniforms.decalTex, 1);
+        }
+    }
+    glUseProgram(0);
+    return {};
+}
+
+MeshProgram& GlRenderer::State::UseMeshProgram(const gl::MeshVariant& variant,
+                                               const engine::RenderPass& pass,
+                                               const glm::mat4& viewProjection) {
+    MeshProgram& program = meshPrograms[static_cast<std::size_t>(variant.Index())];
+    glUseProgram(program.id);
+    if (program.passStamp == passStamp) {
+        return program;
+    }
+    program.passStamp = passStamp;
+    const MeshUniforms& u = program.uniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(engine::RenderSettings::ambientColor));
+    const glm::vec3 sun = glm::length(engine::RenderSettings::sunDirection) > 0.0f
+                              ? glm::normalize(engine::RenderSettings::sunDirection)
+                              : glm::vec3(0.0f, -1.0f, 0.0f);
+    glUniform3fv(u.sunDirection, 1, glm::value_ptr(sun));
+    const glm::vec3 sunColor =
+        engine::RenderSettings::sunColor * engine::RenderSettings::sunIntensity;
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(u.eye, 1, glm::value_ptr(pass.eye));
+    if (variant.fog) {
+        const float start = pass.farClip * engine::RenderSettings::fogStartFraction;
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(engine::RenderSettings::fogColor));
+        glUniform2f(u.fogRange, start, 1.0f / (pass.farClip - start));
+    }
+    return program;
+}
+
 void GlRenderer::State::ChooseLights(glm::vec3 eye) {
     // The nearest point and spot lights, lit by distance to the eye: a few
     // headlights and lamps at most, as the phones this runs on can afford.
@@ -713,18 +996,75 @@ void GlRenderer::State::ChooseLights(glm::vec3 eye) {
         } else {
             ++pointCount;
         }
-        nearest[static_cast<std::size_t>(slot)] = distance;
-        pointPositionRange[static_cast<std::size_t>(slot)] =
-            glm::vec4(position, std::max(light->range, 0.01f));
-        pointColor[static_cast<std::size_t>(slot)] =
-            glm::vec4(light->color * light->intensity, 1.0f);
-        // A spot's angle is its whole cone; all-round lights get w = -2.
-        pointSpot[static_cast<std::size_t>(slot)] =
-            light->type == engine::LightType::Spot
-                ? glm::vec4(light->transform().Forward(),
-                            std::cos(glm::radians(light->spotAngle * 0.5f)))
-                : glm::vec4(0.0f, 0.0f, 1.0f, -2.0f);
+        const auto at = static_cast<std::size_t>(slot);
+        nearest[at] = distance;
+        const float range = std::max(light->range, 0.01f);
+        pointReach[at] = glm::vec4(position, range);
+        pointPositionRange[at] = glm::vec4(position, 1.0f / range);
+        // A spot lights fully inside the inner 70 % of its half angle's cosine span and fades
+        // to nothing at the edge of its whole cone; all-round lights get edges below -1, which
+        // every direction passes.
+        if (light->type == engine::LightType::Spot) {
+            const float outer = std::cos(glm::radians(light->spotAngle * 0.5f));
+            pointSpot[at] = glm::vec4(light->transform().Forward(), outer);
+            pointColor[at] =
+                glm::vec4(light->color * light->intensity, outer + (1.0f - outer) * 0.3f);
+        } else {
+            pointSpot[at] = glm::vec4(0.0f, 0.0f, 0.0f, -2.0f);
+            pointColor[at] = glm::vec4(light->color * light->intensity, -1.0f);
+        }
     }
+}
+
+void GlRenderer::State::LightsReaching(const engine::DrawBatch& batch) {
+    // Of the pass's lights, those whose reach meets one of the batch's bounding spheres; the
+    // others add nothing there (their fall-off is zero beyond the range and behind a spot).
+    unsigned reaching = 0;
+    const unsigned all = (1u << pointCount) - 1u;
+    const auto& items = list.Items();
+    for (int i = batch.firstItem; i < batch.firstItem + batch.itemCount && reaching != all; ++i) {
+        const engine::DrawItem& item = items[static_cast<std::size_t>(i)];
+        for (int l = 0; l < pointCount; ++l) {
+            const auto at = static_cast<std::size_t>(l);
+            if ((reaching & (1u << l)) != 0) {
+                continue;
+            }
+            const glm::vec3 fromLight = item.center - glm::vec3(pointReach[at]);
+            const float reach = item.radius + pointReach[at].w;
+            if (glm::dot(fromLight, fromLight) >= reach * reach) {
+                continue;
+            }
+            // Wholly behind a spot that shines no wider than a half space.
+            if (pointSpot[at].w >= 0.0f &&
+                glm::dot(fromLight, glm::vec3(pointSpot[at])) < -item.radius) {
+                continue;
+            }
+            reaching |= 1u << l;
+        }
+    }
+    batchLights.count = 0;
+    for (int l = 0; l < pointCount; ++l) {
+        if ((reaching & (1u << l)) != 0) {
+            const auto from = static_cast<std::size_t>(l);
+            const auto to = static_cast<std::size_t>(batchLights.count++);
+            batchLights.positionRange[to] = pointPositionRange[from];
+            batchLights.color[to] = pointColor[from];
+            batchLights.spot[to] = pointSpot[from];
+        }
+    }
+}
+
+void GlRenderer::State::DrawSky(const glm::mat4& viewProjection) {
+    // On the far plane, depth-tested against what the opaque meshes left, not written.
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+    glUniform3fv(skyColor, 1, glm::value_ptr(engine::RenderSettings::skyColor));
+    glUniform3fv(skyHorizon, 1, glm::value_ptr(engine::RenderSettings::horizonColor));
+    glBindVertexArray(screenVao);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += 2;
 }
 
 // [Section] Passes
@@ -750,75 +1090,58 @@ void GlRenderer::State::DrawPass(const engine::RenderPass& pass) {
                                   : GL_DEPTH_BUFFER_BIT);
     const glm::mat4 viewProjection = pass.projection * pass.view;
 
-    if (pass.drawSky) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glUseProgram(skyProgram);
-        glUniform4f(skyRect, 0.0f, 0.0f, 1.0f, 1.0f);
-        glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
-        glUniform3fv(skyColor, 1, glm::value_ptr(engine::RenderSettings::skyColor));
-        glUniform3fv(skyHorizon, 1, glm::value_ptr(engine::RenderSettings::horizonColor));
-        glBindVertexArray(screenVao);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += 2;
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-    }
-
-    // Meshes.
+    // Meshes: opaque ones nearest first, so hidden pixels fail the depth test before shading;
+    // then the sky where none of them drew; then the see-through ones over both.
+    ++passStamp;
     ChooseLights(pass.eye);
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(mesh.ambient, 1, glm::value_ptr(engine::RenderSettings::ambientColor));
-    const glm::vec3 sun = glm::length(engine::RenderSettings::sunDirection) > 0.0f
-                              ? glm::normalize(engine::RenderSettings::sunDirection)
-                              : glm::vec3(0.0f, -1.0f, 0.0f);
-    glUniform3fv(mesh.sunDirection, 1, glm::value_ptr(sun));
-    const glm::vec3 sunColor =
-        engine::RenderSettings::sunColor * engine::RenderSettings::sunIntensity;
-    glUniform3fv(mesh.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform3fv(mesh.eye, 1, glm::value_ptr(pass.eye));
-    glUniform3fv(mesh.fogColor, 1, glm::value_ptr(engine::RenderSettings::fogColor));
-    if (engine::RenderSettings::fog) {
-        glUniform2f(mesh.fogRange, pass.farClip * engine::RenderSettings::fogStartFraction,
-                    pass.farClip);
-    } else {
-        glUniform2f(mesh.fogRange, 0.0f, 0.0f);
-    }
-    glUniform1i(mesh.pointCount, pointCount);
-    glUniform4fv(mesh.pointPositionRange, MaxPointLights, glm::value_ptr(pointPositionRange[0]));
-    glUniform4fv(mesh.pointColor, MaxPointLights, glm::value_ptr(pointColor[0]));
-    glUniform4fv(mesh.pointSpot, MaxPointLights, glm::value_ptr(pointSpot[0]));
+    const bool fog = engine::RenderSettings::fog && engine::RenderSettings::fogStartFraction < 1.0f;
     const float trafficLights = engine::ShaderGlobals::GetFloat("_TrafficLights", 0.0f);
     const float opponentOpacity =
         std::clamp(engine::ShaderGlobals::GetFloat("_OpponentOpacity", 1.0f), 0.0f, 1.0f);
 
     const auto& batches = list.Batches();
     const auto& items = list.Items();
+    bool skyPending = pass.drawSky;
     bool blending = false;
     for (int b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
         const engine::DrawBatch& batch = batches[static_cast<std::size_t>(b)];
         const engine::Material& material = *batch.material;
-        GpuMesh* gpu = MeshFor(*items[static_cast<std::size_t>(batch.firstItem)].renderer);
+        GpuMesh* gpu = MeshFor(items[static_cast<std::size_t>(batch.firstItem)].renderer->mesh);
         if (batch.transparent && !blending) {
+            if (skyPending) {
+                DrawSky(viewProjection);
+                skyPending = false;
+            }
             glEnable(GL_BLEND);
             BlendOver();
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        glUniform4fv(mesh.color, 1, glm::value_ptr(material.color));
+        const bool decal = material.IsKeywordEnabled("_HASDECAL");
+        const GLuint mainTexture = TextureFor(material.GetTexture("_MainTex"), true);
+        const GLuint decalTexture =
+            decal ? TextureFor(material.GetTexture("_DecalTex"), true) : whiteTexture;
+        LightsReaching(batch);
+        const gl::MeshVariant variant{batchLights.count, mainTexture != whiteTexture, decal, fog};
+        const MeshUniforms& u = UseMeshProgram(variant, pass, viewProjection).uniforms;
+        NoteVariantDrawn(variant, batch.transparent, pass.target != nullptr);
+        glUniform4fv(u.color, 1, glm::value_ptr(material.color));
         const float glow = std::max({material.GetFloat("_IsBright"), material.GetFloat("_Emission"),
                                      material.GetFloat("_IsTrafficLight") * trafficLights});
-        glUniform1f(mesh.glow, glow);
-        glUniform1f(mesh.opacity, material.IsKeywordEnabled("_OPPONENT") ? opponentOpacity : 1.0f);
-        const bool decal = material.IsKeywordEnabled("_HASDECAL");
-        glUniform1f(mesh.hasDecal, decal ? 1.0f : 0.0f);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D,
-                      decal ? TextureFor(material.GetTexture("_DecalTex"), true) : whiteTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(material.GetTexture("_MainTex"), true));
+        glUniform1f(u.glow, std::clamp(glow, 0.0f, 1.0f));
+        glUniform1f(u.opacity, material.IsKeywordEnabled("_OPPONENT") ? opponentOpacity : 1.0f);
+        if (batchLights.count > 0) {
+            glUniform4fv(u.pointPositionRange, batchLights.count,
+                         glm::value_ptr(batchLights.positionRange[0]));
+            glUniform4fv(u.pointColor, batchLights.count, glm::value_ptr(batchLights.color[0]));
+            glUniform4fv(u.pointSpot, batchLights.count, glm::value_ptr(batchLights.spot[0]));
+        }
+        if (decal) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, decalTexture);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        glBindTexture(GL_TEXTURE_2D, mainTexture);
         glBindVertexArray(gpu->vao);
         SetModelAttributes(instanceBuffer,
                            static_cast<std::size_t>(batch.firstItem) * sizeof(glm::mat4));
@@ -826,6 +1149,9 @@ void GlRenderer::State::DrawPass(const engine::RenderPass& pass) {
                                 batch.itemCount);
         ++stats.drawCalls;
         stats.triangles += gpu->indexCount / 3 * batch.itemCount;
+    }
+    if (skyPending) {
+        DrawSky(viewProjection);
     }
 
     // Blob shadows, then particles: blended over the scene, depth-tested but not written.

@@ -38,6 +38,12 @@ public:
     void SetQuality(int level);
     [[nodiscard]] int Quality() const;
 
+    // Before the first frame of a scene (and after each load): uploads every mesh and picture
+    // of the loaded scenes, lays the interface out for widthPx × heightPx so its letters are in
+    // the glyph atlas, and draws each shader once with the states it will draw with, so that
+    // the first frames of a ride do not stop for uploads and a software renderer's code builds.
+    void Prepare(int widthPx, int heightPx);
+
     // Draws one frame into the default framebuffer of widthPx × heightPx: the cameras'
     // views, then every enabled canvas (built for this size, which also becomes the canvas
     // screen size). With no camera on the screen, the interface goes over black.

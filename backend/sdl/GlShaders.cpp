@@ -3,19 +3,23 @@
 // loops with a constant bound.
 #include "backend/sdl/GlShaders.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 
 namespace backend::gl {
 namespace {
 
-GLuint Compile(GLenum kind, bool gles, std::string_view source, std::string& log) {
+GLuint Compile(GLenum kind, bool gles, std::string_view defines, std::string_view source,
+               std::string& log) {
     const GLuint shader = glCreateShader(kind);
     const std::string_view preamble = VersionPreamble(gles);
-    const std::array<const GLchar*, 2> parts{preamble.data(), source.data()};
-    const std::array<GLint, 2> lengths{static_cast<GLint>(preamble.size()),
+    const std::array<const GLchar*, 3> parts{preamble.data(), defines.data(), source.data()};
+    const std::array<GLint, 3> lengths{static_cast<GLint>(preamble.size()),
+                                       static_cast<GLint>(defines.size()),
                                        static_cast<GLint>(source.size())};
-    glShaderSource(shader, 2, parts.data(), lengths.data());
+    glShaderSource(shader, 3, parts.data(), lengths.data());
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -37,14 +41,20 @@ std::string_view VersionPreamble(bool gles) {
                 : "#version 330 core\nprecision highp float;\n";
 }
 
+std::string MeshDefines(const MeshVariant& variant) {
+    return fmt::format(
+        "#define POINT_LIGHTS {}\n#define TEXTURED {}\n#define DECAL {}\n#define FOG {}\n",
+        variant.pointLights, variant.textured ? 1 : 0, variant.decal ? 1 : 0, variant.fog ? 1 : 0);
+}
+
 engine::Result<GLuint> BuildProgram(bool gles, std::string_view name, std::string_view vertexSource,
-                                    std::string_view fragmentSource) {
+                                    std::string_view fragmentSource, std::string_view defines) {
     std::string log;
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, gles, vertexSource, log);
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, gles, defines, vertexSource, log);
     if (vertex == 0) {
         return engine::Fail(std::string(name) + " vertex shader: " + log);
     }
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, gles, fragmentSource, log);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, gles, defines, fragmentSource, log);
     if (fragment == 0) {
         glDeleteShader(vertex);
         return engine::Fail(std::string(name) + " fragment shader: " + log);
@@ -68,6 +78,11 @@ engine::Result<GLuint> BuildProgram(bool gles, std::string_view name, std::strin
     return program;
 }
 
+// Lighting that is the same over a whole triangle is worked out per vertex: the content is
+// flat-shaded (every triangle has its own vertices with the face normal), so ambient, sun and the
+// side facing the eye are exact there. The point and spot lights fall off across a triangle and
+// stay per pixel, and only the lights that reach a batch are compiled in (POINT_LIGHTS); a
+// software renderer runs every instruction of a shader on every pixel, untaken branches included.
 const char* const MeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -78,79 +93,112 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uViewProjection;
+uniform vec4 uColor;
+uniform float uGlow;         // 0..1: shines unlit (_IsBright, _Emission, lit signals)
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;  // the way the light travels, normalised
+uniform vec3 uSunColor;
+uniform vec3 uEye;
+out vec4 vColor;             // material times vertex colour
+out vec3 vLight;             // ambient and sun, already mixed toward the glow
+#if POINT_LIGHTS > 0
+out vec3 vNormal;            // unit, turned toward the eye
+#endif
+#if POINT_LIGHTS > 0 || FOG
 out vec3 vWorld;
-out vec3 vNormal;
+#endif
+#if TEXTURED || DECAL
 out vec2 vUv;
-out vec4 vColor;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
+    // Uniform or near-uniform scale only, as the content builds it.
+    vec3 normal = normalize(mat3(model) * aNormal);
+    // Lit on the side that faces the viewer, whatever the winding: content is
+    // built in the game's left-handed axes and seen through a mirrored view,
+    // and thin parts (signs, leaves, ground quads) are seen from both sides.
+    // The three vertices of a flat triangle agree on the side.
+    if (dot(normal, uEye - world.xyz) < 0.0) {
+        normal = -normal;
+    }
+    vec3 light = uAmbient + uSunColor * max(dot(normal, -uSunDirection), 0.0);
+    vLight = mix(light, vec3(1.4), uGlow);
+    vColor = uColor * aColor;
+#if POINT_LIGHTS > 0
+    vNormal = normal;
+#endif
+#if POINT_LIGHTS > 0 || FOG
     vWorld = world.xyz;
-    // Uniform or near-uniform scale only, as the content builds it; the
-    // fragment shader renormalises.
-    vNormal = mat3(model) * aNormal;
+#endif
+#if TEXTURED || DECAL
     vUv = aUv;
-    vColor = aColor;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const MeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
-uniform sampler2D uMainTex;
-uniform sampler2D uDecalTex;
-uniform float uHasDecal;
-uniform float uGlow;        // 0..1: shines unlit (_IsBright, _Emission, lit signals)
-uniform float uOpacity;     // 1, or the opponent's see-through share
-uniform vec3 uAmbient;
-uniform vec3 uSunDirection; // the way the light travels, normalised
-uniform vec3 uSunColor;
+in vec3 vLight;
+#if POINT_LIGHTS > 0
+in vec3 vNormal;
+#endif
+#if POINT_LIGHTS > 0 || FOG
+in vec3 vWorld;
 uniform vec3 uEye;
+#endif
+#if TEXTURED || DECAL
+in vec2 vUv;
+#endif
+#if TEXTURED
+uniform sampler2D uMainTex;
+#endif
+#if DECAL
+uniform sampler2D uDecalTex;
+#endif
+uniform float uOpacity;     // 1, or the opponent's see-through share
+#if FOG
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;     // start, end in metres; end <= start: no fog
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[4];
-uniform vec4 uPointColor[4];
-uniform vec4 uPointSpot[4];  // the way a spot shines, cos of its half angle; w < -1: all round
+uniform vec2 uFogRange;     // start in metres, 1 / (end - start)
+#endif
+#if POINT_LIGHTS > 0
+uniform float uGlow;
+uniform vec4 uPointPositionRange[POINT_LIGHTS];  // position, 1 / range
+uniform vec4 uPointColor[POINT_LIGHTS];          // colour, the cone's inner edge (cos)
+uniform vec4 uPointSpot[POINT_LIGHTS];           // the way a spot shines, its outer edge (cos);
+                                                 // all round: no way, edges below -1
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor * texture(uMainTex, vUv);
-    if (uHasDecal > 0.5) {
-        vec4 decal = texture(uDecalTex, vUv);
-        base.rgb = mix(base.rgb, decal.rgb, decal.a);
-    }
-    // Lit on the side that faces the viewer, whatever the winding: content is
-    // built in the game's left-handed axes and seen through a mirrored view,
-    // and thin parts (signs, leaves, ground quads) are seen from both sides.
-    vec3 normal = normalize(vNormal);
-    if (dot(normal, uEye - vWorld) < 0.0) {
-        normal = -normal;
-    }
-    vec3 light = uAmbient + uSunColor * max(dot(normal, -uSunDirection), 0.0);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uPointCount) {
-            break;
-        }
+    vec4 base = vColor;
+#if TEXTURED
+    base *= texture(uMainTex, vUv);
+#endif
+#if DECAL
+    vec4 decal = texture(uDecalTex, vUv);
+    base.rgb = mix(base.rgb, decal.rgb, decal.a);
+#endif
+    vec3 light = vLight;
+#if POINT_LIGHTS > 0
+    vec3 points = vec3(0.0);
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 toLight = uPointPositionRange[i].xyz - vWorld;
         float distance = length(toLight);
-        float falloff = clamp(1.0 - distance / uPointPositionRange[i].w, 0.0, 1.0);
+        float falloff = clamp(1.0 - distance * uPointPositionRange[i].w, 0.0, 1.0);
         vec3 toLightDirection = toLight / max(distance, 0.001);
-        if (uPointSpot[i].w > -1.5) {
-            float along = dot(-toLightDirection, uPointSpot[i].xyz);
-            falloff *= smoothstep(uPointSpot[i].w, mix(uPointSpot[i].w, 1.0, 0.3), along);
-        }
-        float facing = max(dot(normal, toLightDirection), 0.0);
-        light += uPointColor[i].rgb * (falloff * falloff) * (0.35 + 0.65 * facing);
+        float along = dot(-toLightDirection, uPointSpot[i].xyz);
+        falloff *= smoothstep(uPointSpot[i].w, uPointColor[i].w, along);
+        float facing = max(dot(vNormal, toLightDirection), 0.0);
+        points += uPointColor[i].rgb * (falloff * falloff) * (0.35 + 0.65 * facing);
     }
-    vec3 color = mix(base.rgb * light, base.rgb * 1.4, clamp(uGlow, 0.0, 1.0));
-    if (uFogRange.y > uFogRange.x) {
-        float fog = clamp((length(vWorld - uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        color = mix(color, uFogColor, fog);
-    }
+    light += points * (1.0 - uGlow);
+#endif
+    vec3 color = base.rgb * light;
+#if FOG
+    float fog = clamp((length(vWorld - uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    color = mix(color, uFogColor, fog);
+#endif
     fragColor = vec4(color, base.a * uOpacity);
 }
 )";
@@ -237,17 +285,28 @@ void main() {
 }
 )";
 
-const char* const SkyFragment = R"(
-in vec2 vUv;
+// The sky goes on the far plane after the opaque meshes, so only the pixels they left are shaded.
+// The view ray is linear across the screen, so its corners' rays interpolate exactly.
+const char* const SkyVertex = R"(
+layout(location = 0) in vec3 aCorner;   // x, z in -0.5..0.5 (the shared unit quad)
 uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
+void main() {
+    vec2 ndc = aCorner.xz * 2.0;
+    vec4 nearPoint = uInverseViewProjection * vec4(ndc, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* const SkyFragment = R"(
+in vec3 vDirection;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 out vec4 fragColor;
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-    float height = clamp(direction.y * 2.5, 0.0, 1.0);
+    float height = clamp(normalize(vDirection).y * 2.5, 0.0, 1.0);
     fragColor = vec4(mix(uHorizonColor, uSkyColor, sqrt(height)), 1.0);
 }
 )";

@@ -302,7 +302,8 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         }
         MeshRenderer* renderer = candidate.renderer;
         _items.push_back({renderer, renderer->mesh.get(), renderer->material(), candidate.model,
-                          glm::length(candidate.center - pass.eye)});
+                          glm::length(candidate.center - pass.eye), candidate.center,
+                          candidate.radius});
         if (!renderer->isVisible()) {
             renderer->SetVisible(true);
             _visible.emplace_back(renderer);
@@ -330,8 +331,8 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         }
     }
 
-    // Opaque: grouped by material, then mesh (fewest state changes). Transparent:
-    // after the opaque ones, farthest first.
+    // Opaque: grouped by material, then mesh (one draw each), nearest first within a group.
+    // Transparent: after the opaque ones, farthest first.
     const auto begin = _items.begin() + static_cast<std::ptrdiff_t>(firstItem);
     const auto split = std::partition(
         begin, _items.end(), [](const DrawItem& item) { return !IsTransparent(*item.material); });
@@ -339,7 +340,10 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         if (a.material != b.material) {
             return a.material < b.material;
         }
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh) {
+            return a.mesh < b.mesh;
+        }
+        return a.distance < b.distance;
     });
     std::sort(split, _items.end(), [](const DrawItem& a, const DrawItem& b) {
         const float queueA = a.material->GetFloat("_RenderQueue", DefaultTransparentQueue);
@@ -364,6 +368,18 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         }
     }
     pass.batchCount = static_cast<int>(_batches.size()) - pass.firstBatch;
+    // The opaque batches come first; each one's first item is its nearest.
+    const auto firstBatch = _batches.begin() + pass.firstBatch;
+    const auto opaqueEnd = std::find_if(firstBatch, _batches.end(),
+                                        [](const DrawBatch& batch) { return batch.transparent; });
+    std::sort(firstBatch, opaqueEnd, [this](const DrawBatch& a, const DrawBatch& b) {
+        const float nearA = _items[static_cast<std::size_t>(a.firstItem)].distance;
+        const float nearB = _items[static_cast<std::size_t>(b.firstItem)].distance;
+        if (nearA != nearB) {
+            return nearA < nearB;
+        }
+        return a.firstItem < b.firstItem;
+    });
     _passes.push_back(std::move(pass));
 }
 

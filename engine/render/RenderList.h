@@ -13,7 +13,8 @@
 //   "_OPPONENT"         keyword: see-through by the global "_OpponentOpacity"
 //   "_RenderQueue"      float: order of see-through draws, lower first (default 3000)
 // A material whose colour alpha is below 1 is drawn after the opaque ones, by
-// queue, then farthest first.
+// queue, then farthest first. Opaque batches go nearest first (by their nearest
+// item), so what they hide is rejected by the depth test before it is shaded.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -48,7 +49,9 @@ struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     glm::mat4 model{1.0f};
-    float distance = 0.0f;  // from the camera, metres (transparent order)
+    float distance = 0.0f;   // from the camera to the centre, metres (draw order)
+    glm::vec3 center{0.0f};  // world bounding sphere (which lights reach it)
+    float radius = 0.0f;
 };
 
 // Items [firstItem, firstItem + itemCount) share mesh and material: one draw.

@@ -21,6 +21,9 @@ struct RenderStats {
     long long textureUploadBytes = 0;
     int meshUploads = 0;
     int renderTargetsMade = 0;
+    // Draws that used a mesh shader variant with a blending and target it had not drawn with
+    // before: a software renderer builds its code for the mix then (Prepare does it up front).
+    int shaderFirstDraws = 0;
 };
 
 }  // namespace engine
