@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -55,7 +57,16 @@ struct FrameNote {
     long long textureUploadBytes = 0;
     int meshUploads = 0;
     int renderTargetsMade = 0;
+    int shaderFirstDraws = 0;
 };
+
+// CPU time of the whole process (the software renderer's threads included), in ms: on a machine
+// shared with other work it shows the frame's own cost where the wall clock also shows waiting.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
 
 nlohmann::json Describe(const FrameNote& note) {
     nlohmann::json did = nlohmann::json::array();
@@ -72,6 +83,9 @@ nlohmann::json Describe(const FrameNote& note) {
     if (note.meshUploads > 0)
         did.push_back(
             fmt::format("{} mesh upload{}", note.meshUploads, note.meshUploads == 1 ? "" : "s"));
+    if (note.shaderFirstDraws > 0)
+        did.push_back(fmt::format("{} shader variant{} first drawn", note.shaderFirstDraws,
+                                  note.shaderFirstDraws == 1 ? "" : "s"));
     if (note.renderTargetsMade > 0)
         did.push_back(fmt::format("{} render texture{} made", note.renderTargetsMade,
                                   note.renderTargetsMade == 1 ? "" : "s"));
@@ -120,10 +134,21 @@ public:
         }
         _renderer.SetQuality(game::DataController::QualityLevel());
         // A quality picked in the settings takes effect on the next drawn frame.
-        _qualityToken = game::DataController::qualityChanged.Add(
-            [this](int level) { _renderer.SetQuality(level); });
+        _qualityToken = game::DataController::qualityChanged.Add([this](int level) {
+            _renderer.SetQuality(level);
+            Prepare();
+        });
+        // What a scene shows goes up to the GPU as it loads, and again once its behaviours have
+        // started (what they make at their start), not in the frames of the ride.
+        Prepare();
+        _prepareInFrames = 1;
+        _sceneToken = engine::SceneManager::SceneLoaded().Add([this](engine::Scene&) {
+            Prepare();
+            _prepareInFrames = 2;
+        });
         _frameMs.reserve(KeptFrames);
         _workMs.reserve(KeptFrames);
+        _cpuMs.reserve(KeptFrames);
         _drawCalls.reserve(KeptFrames);
         _objects.reserve(KeptFrames);
         _particles.reserve(KeptFrames);
@@ -167,12 +192,16 @@ public:
         const float measured = _window.MeasureFrameSeconds();
         const float step =
             _framesDone == 0 || _options.fixedStep ? engine::Frame::HeadlessStepSeconds : measured;
+        const double cpuMs = ProcessCpuMs();
         if (_framesDone > 0) {
             const double ms = static_cast<double>(measured) * 1000.0;
-            if (_frameMs.size() < KeptFrames)
+            if (_frameMs.size() < KeptFrames) {
                 _frameMs.push_back(ms);
+                _cpuMs.push_back(cpuMs - _cpuMsBefore);
+            }
             NoteFrameTime(ms);
         }
+        _cpuMsBefore = cpuMs;
         _note = {};
         _note.frame = _framesDone;
         _note.startMs = _wallMs;
@@ -189,6 +218,8 @@ public:
                               1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
         }
         _window.Present();
+        if (_prepareInFrames > 0 && --_prepareInFrames == 0)
+            Prepare();
         _note.sceneLoaded = engine::SceneManager::LoadCount() != _loadsBefore;
         _note.atlasRebuilt = engine::Font::AtlasGeneration() != _atlasGenerationBefore;
         _note.glyphsAdded = AtlasVersion() != _atlasVersionBefore;
@@ -199,6 +230,7 @@ public:
         engine::Frame::SetRenderHook({});
         _desktopCalls.reset();
         game::DataController::qualityChanged.Remove(_qualityToken);
+        engine::SceneManager::SceneLoaded().Remove(_sceneToken);
         _renderer.Shutdown();
         // Screenshots the run ended before are a failure, unless the player closed the window:
         // then the run ended as asked.
@@ -220,6 +252,8 @@ private:
     // Seconds on the unscaled clock since the loop's first frame (a ride's services start-up
     // before it does not count), so a ride's screenshot times are ride times.
     [[nodiscard]] float LoopSeconds() const { return engine::Time::unscaledTime() - _loopStart; }
+
+    void Prepare() { _renderer.Prepare(_window.DrawableWidth(), _window.DrawableHeight()); }
 
     static unsigned AtlasVersion() {
         const engine::TexturePtr& atlas = engine::Font::Atlas();
@@ -250,6 +284,7 @@ private:
         _note.textureUploadBytes = stats.textureUploadBytes;
         _note.meshUploads = stats.meshUploads;
         _note.renderTargetsMade = stats.renderTargetsMade;
+        _note.shaderFirstDraws = stats.shaderFirstDraws;
         if (_drawCalls.size() < KeptFrames) {
             _drawCalls.push_back(stats.drawCalls);
             _objects.push_back(stats.objects);
@@ -296,6 +331,7 @@ private:
         stats["vsync"] = _window.VsyncActive();
         stats["frameMs"] = Summary(_frameMs);
         stats["workMs"] = Summary(_workMs);
+        stats["cpuMs"] = Summary(_cpuMs);
         stats["drawCalls"] = Summary(calls);
         stats["objects"] = Summary(objects);
         stats["particles"] = Summary(particles);
@@ -323,6 +359,7 @@ private:
     const WindowedOptions& _options;
     backend::GlRenderer _renderer;
     engine::EventToken _qualityToken;
+    engine::EventToken _sceneToken;
     std::string _error;
     int _framesDone = 0;
     float _loopStart = 0.0f;
@@ -331,6 +368,8 @@ private:
     std::uint64_t _frameStartTicks = 0;
     FrameNote _note;
     double _wallMs = 0.0;
+    double _cpuMsBefore = 0.0;
+    int _prepareInFrames = 0;  // frames until the renderer prepares what the scene made
     double _worstSettledMs = 0.0;
     std::uint64_t _loadsBefore = 0;
     unsigned _atlasGenerationBefore = 0;
@@ -339,6 +378,7 @@ private:
     std::vector<std::uint8_t> _pixels;
     std::vector<double> _frameMs;
     std::vector<double> _workMs;
+    std::vector<double> _cpuMs;
     std::vector<int> _drawCalls;
     std::vector<int> _objects;
     std::vector<int> _particles;

@@ -3,6 +3,8 @@
 # time of day, and prints for each the median, 99th-percentile and worst frame (the worst once the
 # first second is over), the empty clear-and-swap frame measured on the same display and cores
 # beside them with the ratio, and the draw calls per frame (the scene's, then the interface's).
+# The process's CPU time per frame (the renderer's threads included) is beside them: on a busy
+# machine it is the frame's own cost where the wall clock adds the wait for a core.
 # Then the slowest frames of all the rides, with what each did (a load, an upload, the glyph atlas).
 # Vsync and the 60 fps limiter are off so the figures are the frame's own cost ("frame time" is
 # from one frame's start to the next, the software renderer's drawing at the swap included).
@@ -102,7 +104,7 @@ empty = swap["p50_ms"]
 print(f"empty frame  median {empty:.2f} ms   p99 {swap['p99_ms']:.2f} ms "
       f"({int(swap['width'])}x{int(swap['height'])}, clear and swap)")
 print(f"{'map':9}{'time':8}{'frames':>7}{'km':>6}{'p50 ms':>8}{'p99 ms':>8}{'worst':>8}"
-      f"{'empty':>7}{'p50/empty':>10}{'p99/empty':>10}{'draws':>7}{'ui draws':>9}{'ui quads':>9}")
+      f"{'empty':>7}{'p50/empty':>10}{'p99/empty':>10}{'cpu ms':>8}{'draws':>7}{'ui draws':>9}{'ui quads':>9}")
 slow = []
 for m in maps:
     for t in times:
@@ -111,7 +113,7 @@ for m in maps:
         f = s["frameMs"]
         print(f"{m:9}{t:8}{s['frames']:>7}{summary.get('distanceKm', 0):>6.2f}{f['median']:>8.2f}"
               f"{f['p99']:>8.2f}{s['worstSettledMs']:>8.1f}{empty:>7.2f}"
-              f"{f['median'] / empty:>10.1f}{f['p99'] / empty:>10.1f}"
+              f"{f['median'] / empty:>10.1f}{f['p99'] / empty:>10.1f}{s.get('cpuMs', {}).get('median', float('nan')):>8.1f}"
               f"{s['drawCalls']['median']:>7.0f}{s['interfaceDrawCalls']['median']:>9.0f}"
               f"{s['interfaceQuads']['median']:>9.0f}")
         slow += [(n["ms"], m, t, n) for n in s["slowestFrames"]]
