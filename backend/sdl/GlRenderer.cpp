@@ -44,6 +44,8 @@ namespace backend {
 namespace {
 
 constexpr int MaxPointLights = gl::MeshVariant::MaxPointLights;
+static_assert(MaxPointLights == engine::RenderPass::MaxLights,
+              "a pass's lights all fit a mesh variant");
 // Darkness of a blob shadow at its centre, 0..1.
 constexpr float ShadowStrength = 0.5f;
 // Cached GPU copies of meshes and pictures that went away are dropped this often.
@@ -211,17 +213,10 @@ struct GlRenderer::State {
     std::vector<ParticleInstance> particles;
     std::vector<Vertex> vertexScratch;
     std::vector<std::uint8_t> pixelScratch;
-    std::vector<engine::Light*> foundLights;
     std::vector<engine::MeshRenderer*> foundRenderers;
     // Mesh variants drawn so far, by variant, blending and render texture: a software renderer
     // builds its code for each such mix at its first draw.
     std::bitset<static_cast<std::size_t>(gl::MeshVariant::Count) * 4> meshVariantsDrawn;
-    // The pass's lights (the nearest to its eye), with the sphere each reaches.
-    std::array<glm::vec4, MaxPointLights> pointPositionRange{};
-    std::array<glm::vec4, MaxPointLights> pointColor{};
-    std::array<glm::vec4, MaxPointLights> pointSpot{};
-    std::array<glm::vec4, MaxPointLights> pointReach{};  // position, range in metres
-    int pointCount = 0;
     BatchLights batchLights;
 
     void Release();
@@ -230,8 +225,7 @@ struct GlRenderer::State {
     GLuint PictureFor(const engine::Texture* texture);
     GpuTarget* TargetFor(const engine::RenderTexturePtr& target);
     engine::Result<void> BuildMeshPrograms();
-    void ChooseLights(glm::vec3 eye);
-    void LightsReaching(const engine::DrawBatch& batch);
+    void PackLights(const engine::RenderPass& pass, unsigned mask);
     MeshProgram& UseMeshProgram(const gl::MeshVariant& variant, const engine::RenderPass& pass,
                                 const glm::mat4& viewProjection);
     void DrawSky(const glm::mat4& viewProjection);
@@ -629,7 +623,6 @@ engine::Result<void> GlRenderer::Initialize() {
 
     s.instances.reserve(8192);
     s.particles.reserve(8192);
-    s.foundLights.reserve(256);
     const GLenum glError = glGetError();
     if (glError != GL_NO_ERROR) {
         s.Release();
@@ -877,10 +870,6 @@ void GlRenderer::RenderFrame(int widthPx, int heightPx) {
     }
     Stream(s.particleBuffer, s.particles);
 
-    s.foundLights.clear();
-    engine::SceneManager::ActiveScene().FindComponents(s.foundLights);
-    engine::SceneManager::SurvivingScene().FindComponents(s.foundLights);
-
     glDisable(GL_CULL_FACE);  // content is built with either winding; see Camera::ViewMatrix
     glDisable(GL_SCISSOR_TEST);
     bool screenDrawn = false;
@@ -974,82 +963,25 @@ MeshProgram& GlRenderer::State::UseMeshProgram(const gl::MeshVariant& variant,
     return program;
 }
 
-void GlRenderer::State::ChooseLights(glm::vec3 eye) {
-    // The nearest point and spot lights, lit by distance to the eye: a few
-    // headlights and lamps at most, as the phones this runs on can afford.
-    std::array<float, MaxPointLights> nearest{};
-    pointCount = 0;
-    for (const engine::Light* light : foundLights) {
-        if (!light->enabled() || light->type == engine::LightType::Directional ||
-            light->IsBeingDestroyed()) {
+void GlRenderer::State::PackLights(const engine::RenderPass& pass, unsigned mask) {
+    // A spot lights fully inside the inner 30 % of its cone's cosine span and fades to nothing
+    // at the edge of its whole cone; all-round lights get edges below -1, which every direction
+    // passes.
+    batchLights.count = 0;
+    for (int l = 0; l < pass.lightCount; ++l) {
+        if ((mask & (1u << static_cast<unsigned>(l))) == 0) {
             continue;
         }
-        const glm::vec3 position = light->transform().Position();
-        const float distance = glm::length(position - eye) - light->range;
-        int slot = pointCount;
-        if (pointCount == MaxPointLights) {
-            slot = static_cast<int>(std::max_element(nearest.begin(), nearest.end()) -
-                                    nearest.begin());
-            if (nearest[static_cast<std::size_t>(slot)] <= distance) {
-                continue;
-            }
+        const engine::PassLight& light = pass.lights[static_cast<std::size_t>(l)];
+        const auto to = static_cast<std::size_t>(batchLights.count++);
+        batchLights.positionRange[to] = glm::vec4(light.position, 1.0f / light.range);
+        if (light.spot) {
+            const float outer = light.cosHalfAngle;
+            batchLights.spot[to] = glm::vec4(light.forward, outer);
+            batchLights.color[to] = glm::vec4(light.color, outer + (1.0f - outer) * 0.3f);
         } else {
-            ++pointCount;
-        }
-        const auto at = static_cast<std::size_t>(slot);
-        nearest[at] = distance;
-        const float range = std::max(light->range, 0.01f);
-        pointReach[at] = glm::vec4(position, range);
-        pointPositionRange[at] = glm::vec4(position, 1.0f / range);
-        // A spot lights fully inside the inner 70 % of its half angle's cosine span and fades
-        // to nothing at the edge of its whole cone; all-round lights get edges below -1, which
-        // every direction passes.
-        if (light->type == engine::LightType::Spot) {
-            const float outer = std::cos(glm::radians(light->spotAngle * 0.5f));
-            pointSpot[at] = glm::vec4(light->transform().Forward(), outer);
-            pointColor[at] =
-                glm::vec4(light->color * light->intensity, outer + (1.0f - outer) * 0.3f);
-        } else {
-            pointSpot[at] = glm::vec4(0.0f, 0.0f, 0.0f, -2.0f);
-            pointColor[at] = glm::vec4(light->color * light->intensity, -1.0f);
-        }
-    }
-}
-
-void GlRenderer::State::LightsReaching(const engine::DrawBatch& batch) {
-    // Of the pass's lights, those whose reach meets one of the batch's bounding spheres; the
-    // others add nothing there (their fall-off is zero beyond the range and behind a spot).
-    unsigned reaching = 0;
-    const unsigned all = (1u << pointCount) - 1u;
-    const auto& items = list.Items();
-    for (int i = batch.firstItem; i < batch.firstItem + batch.itemCount && reaching != all; ++i) {
-        const engine::DrawItem& item = items[static_cast<std::size_t>(i)];
-        for (int l = 0; l < pointCount; ++l) {
-            const auto at = static_cast<std::size_t>(l);
-            if ((reaching & (1u << l)) != 0) {
-                continue;
-            }
-            const glm::vec3 fromLight = item.center - glm::vec3(pointReach[at]);
-            const float reach = item.radius + pointReach[at].w;
-            if (glm::dot(fromLight, fromLight) >= reach * reach) {
-                continue;
-            }
-            // Wholly behind a spot that shines no wider than a half space.
-            if (pointSpot[at].w >= 0.0f &&
-                glm::dot(fromLight, glm::vec3(pointSpot[at])) < -item.radius) {
-                continue;
-            }
-            reaching |= 1u << l;
-        }
-    }
-    batchLights.count = 0;
-    for (int l = 0; l < pointCount; ++l) {
-        if ((reaching & (1u << l)) != 0) {
-            const auto from = static_cast<std::size_t>(l);
-            const auto to = static_cast<std::size_t>(batchLights.count++);
-            batchLights.positionRange[to] = pointPositionRange[from];
-            batchLights.color[to] = pointColor[from];
-            batchLights.spot[to] = pointSpot[from];
+            batchLights.spot[to] = glm::vec4(0.0f, 0.0f, 0.0f, -2.0f);
+            batchLights.color[to] = glm::vec4(light.color, -1.0f);
         }
     }
 }
@@ -1093,7 +1025,6 @@ void GlRenderer::State::DrawPass(const engine::RenderPass& pass) {
     // Meshes: opaque ones nearest first, so hidden pixels fail the depth test before shading;
     // then the sky where none of them drew; then the see-through ones over both.
     ++passStamp;
-    ChooseLights(pass.eye);
     const bool fog = engine::RenderSettings::fog && engine::RenderSettings::fogStartFraction < 1.0f;
     const float trafficLights = engine::ShaderGlobals::GetFloat("_TrafficLights", 0.0f);
     const float opponentOpacity =
@@ -1121,7 +1052,7 @@ void GlRenderer::State::DrawPass(const engine::RenderPass& pass) {
         const GLuint mainTexture = TextureFor(material.GetTexture("_MainTex"), true);
         const GLuint decalTexture =
             decal ? TextureFor(material.GetTexture("_DecalTex"), true) : whiteTexture;
-        LightsReaching(batch);
+        PackLights(pass, batch.lightMask);
         const gl::MeshVariant variant{batchLights.count, mainTexture != whiteTexture, decal, fog};
         const MeshUniforms& u = UseMeshProgram(variant, pass, viewProjection).uniforms;
         NoteVariantDrawn(variant, batch.transparent, pass.target != nullptr);

@@ -19,6 +19,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/LensOverlay.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -68,9 +69,15 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& viewProjection) {
     return planes;
 }
 
-bool SphereInside(const std::array<glm::vec4, 6>& planes, glm::vec3 center, float radius) {
+// False when the box lies wholly outside one of the planes: a road piece's scenery is wide and
+// short, so its bounding sphere would reach far behind the camera.
+bool BoxInside(const std::array<glm::vec4, 6>& planes, glm::vec3 low, glm::vec3 high) {
     for (const glm::vec4& plane : planes) {
-        if (glm::dot(glm::vec3(plane), center) + plane.w < -radius) {
+        const glm::vec3 normal(plane);
+        const glm::vec3 farthest{normal.x >= 0.0f ? high.x : low.x,
+                                 normal.y >= 0.0f ? high.y : low.y,
+                                 normal.z >= 0.0f ? high.z : low.z};
+        if (glm::dot(normal, farthest) + plane.w < 0.0f) {
             return false;
         }
     }
@@ -107,6 +114,7 @@ RenderList::RenderList() {
     _passes.reserve(8);
     _cameras.reserve(8);
     _foundOverlays.reserve(16);
+    _foundLights.reserve(256);
     _overlays.reserve(16);
     _foundSystems.reserve(128);
     _simulations.reserve(128);
@@ -133,6 +141,9 @@ void RenderList::Build(int widthPx, int heightPx, float deltaSeconds) {
     _firstScreenPass = true;
 
     CollectCandidates();
+    _foundLights.clear();
+    SceneManager::ActiveScene().FindComponents(_foundLights);
+    SceneManager::SurvivingScene().FindComponents(_foundLights);
     StepParticles(deltaSeconds);
 
     // One-shot pictures first, then cameras that render into textures every
@@ -294,16 +305,18 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         _firstScreenPass = false;
     }
 
+    ChooseLights(pass);
     const auto planes = FrustumPlanes(pass.projection * pass.view);
     const std::size_t firstItem = _items.size();
     for (const Candidate& candidate : _candidates) {
-        if (!SphereInside(planes, candidate.center, candidate.radius)) {
+        if (!BoxInside(planes, candidate.worldMin, candidate.worldMax)) {
             continue;
         }
         MeshRenderer* renderer = candidate.renderer;
         _items.push_back({renderer, renderer->mesh.get(), renderer->material(), candidate.model,
                           glm::length(candidate.center - pass.eye), candidate.center,
-                          candidate.radius});
+                          candidate.radius,
+                          LightsReaching(pass, candidate.worldMin, candidate.worldMax)});
         if (!renderer->isVisible()) {
             renderer->SetVisible(true);
             _visible.emplace_back(renderer);
@@ -331,8 +344,8 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         }
     }
 
-    // Opaque: grouped by material, then mesh (one draw each), nearest first within a group.
-    // Transparent: after the opaque ones, farthest first.
+    // Opaque: grouped by material, mesh and lights (one draw each), nearest first within a
+    // group. Transparent: after the opaque ones, farthest first.
     const auto begin = _items.begin() + static_cast<std::ptrdiff_t>(firstItem);
     const auto split = std::partition(
         begin, _items.end(), [](const DrawItem& item) { return !IsTransparent(*item.material); });
@@ -342,6 +355,9 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         }
         if (a.mesh != b.mesh) {
             return a.mesh < b.mesh;
+        }
+        if (a.lightMask != b.lightMask) {
+            return a.lightMask < b.lightMask;
         }
         return a.distance < b.distance;
     });
@@ -360,11 +376,12 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         DrawBatch* last = _batches.size() > static_cast<std::size_t>(pass.firstBatch)
                               ? &_batches.back()
                               : nullptr;
-        if (last != nullptr && last->material == item.material && last->mesh == item.mesh) {
+        if (last != nullptr && last->material == item.material && last->mesh == item.mesh &&
+            last->lightMask == item.lightMask) {
             ++last->itemCount;
         } else {
-            _batches.push_back(
-                {item.mesh, item.material, static_cast<int>(i), 1, IsTransparent(*item.material)});
+            _batches.push_back({item.mesh, item.material, static_cast<int>(i), 1,
+                                IsTransparent(*item.material), item.lightMask});
         }
     }
     pass.batchCount = static_cast<int>(_batches.size()) - pass.firstBatch;
@@ -381,6 +398,71 @@ void RenderList::AddPass(Camera& camera, const RenderTexturePtr& target, int wid
         return a.firstItem < b.firstItem;
     });
     _passes.push_back(std::move(pass));
+}
+
+void RenderList::ChooseLights(RenderPass& pass) {
+    // The nearest point and spot lights, by distance to the eye less their range: a few
+    // headlights and lamps at most, as the phones this runs on can afford.
+    std::array<float, RenderPass::MaxLights> nearest{};
+    pass.lightCount = 0;
+    for (const Light* light : _foundLights) {
+        if (!light->enabled() || light->type == LightType::Directional ||
+            light->IsBeingDestroyed()) {
+            continue;
+        }
+        const glm::vec3 position = light->transform().Position();
+        const float distance = glm::length(position - pass.eye) - light->range;
+        int slot = pass.lightCount;
+        if (pass.lightCount == RenderPass::MaxLights) {
+            slot = static_cast<int>(std::max_element(nearest.begin(), nearest.end()) -
+                                    nearest.begin());
+            if (nearest[static_cast<std::size_t>(slot)] <= distance) {
+                continue;
+            }
+        } else {
+            ++pass.lightCount;
+        }
+        const auto at = static_cast<std::size_t>(slot);
+        nearest[at] = distance;
+        PassLight& chosen = pass.lights[at];
+        chosen.position = position;
+        chosen.range = std::max(light->range, 0.01f);
+        chosen.color = light->color * light->intensity;
+        chosen.spot = light->type == LightType::Spot;
+        chosen.forward = light->transform().Forward();
+        chosen.cosHalfAngle = chosen.spot ? std::cos(glm::radians(light->spotAngle * 0.5f)) : -1.0f;
+    }
+}
+
+unsigned RenderList::LightsReaching(const RenderPass& pass, glm::vec3 worldMin,
+                                    glm::vec3 worldMax) {
+    // A light reaches a box when its range does and, for a spot, its cone does: beyond either
+    // the light adds nothing, so leaving it out changes no pixel.
+    unsigned mask = 0;
+    const glm::vec3 center = (worldMin + worldMax) * 0.5f;
+    const float radius = glm::length(worldMax - center);
+    for (int i = 0; i < pass.lightCount; ++i) {
+        const PassLight& light = pass.lights[static_cast<std::size_t>(i)];
+        const glm::vec3 nearestPoint = glm::clamp(light.position, worldMin, worldMax);
+        const glm::vec3 gap = nearestPoint - light.position;
+        if (glm::dot(gap, gap) >= light.range * light.range) {
+            continue;
+        }
+        if (light.spot && light.cosHalfAngle >= 0.0f) {
+            // The bounding sphere against the cone's side (never more than the true distance).
+            const glm::vec3 toCenter = center - light.position;
+            const float along = glm::dot(toCenter, light.forward);
+            const float across =
+                std::sqrt(std::max(glm::dot(toCenter, toCenter) - along * along, 0.0f));
+            const float sinHalfAngle =
+                std::sqrt(std::max(1.0f - light.cosHalfAngle * light.cosHalfAngle, 0.0f));
+            if (light.cosHalfAngle * across - sinHalfAngle * along > radius) {
+                continue;
+            }
+        }
+        mask |= 1u << static_cast<unsigned>(i);
+    }
+    return mask;
 }
 
 void RenderList::CollectOverlays() {

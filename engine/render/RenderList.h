@@ -13,12 +13,15 @@
 //   "_OPPONENT"         keyword: see-through by the global "_OpponentOpacity"
 //   "_RenderQueue"      float: order of see-through draws, lower first (default 3000)
 // A material whose colour alpha is below 1 is drawn after the opaque ones, by
-// queue, then farthest first. Opaque batches go nearest first (by their nearest
-// item), so what they hide is rejected by the depth test before it is shaded.
+// queue, then farthest first. Each pass is lit by the point and spot lights
+// nearest its eye; a batch is lit only by those that reach its items. Opaque batches go nearest
+// first (by their nearest item), so what they hide is rejected by the depth test before it is
+// shaded.
 #pragma once
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,7 @@
 namespace engine {
 
 class LensOverlay;
+class Light;
 class Material;
 class Mesh;
 class MeshRenderer;
@@ -50,17 +54,30 @@ struct DrawItem {
     const Material* material = nullptr;
     glm::mat4 model{1.0f};
     float distance = 0.0f;   // from the camera to the centre, metres (draw order)
-    glm::vec3 center{0.0f};  // world bounding sphere (which lights reach it)
+    glm::vec3 center{0.0f};  // world bounding sphere
     float radius = 0.0f;
+    unsigned lightMask = 0;  // bit i: the pass's light i reaches it
 };
 
-// Items [firstItem, firstItem + itemCount) share mesh and material: one draw.
+// Items [firstItem, firstItem + itemCount) share mesh, material and the lights that reach
+// them: one draw.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     int firstItem = 0;
     int itemCount = 0;
     bool transparent = false;
+    unsigned lightMask = 0;  // bit i: the pass's light i reaches these items
+};
+
+// A point or spot light a pass is lit by.
+struct PassLight {
+    glm::vec3 position{0.0f};
+    float range = 1.0f;     // metres
+    glm::vec3 color{1.0f};  // times intensity
+    bool spot = false;
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};  // the way a spot shines
+    float cosHalfAngle = -1.0f;           // a spot's cone: the cosine of half its angle
 };
 
 struct BillboardParticle {
@@ -87,6 +104,10 @@ struct RenderPass {
     int firstShadow = 0;
     int shadowCount = 0;
     bool drawParticles = false;
+    // The point and spot lights nearest the eye (by distance less range), at most MaxLights.
+    static constexpr int MaxLights = 4;
+    std::array<PassLight, MaxLights> lights{};
+    int lightCount = 0;
 };
 
 class RenderList {
@@ -137,6 +158,9 @@ private:
     struct Simulation;
 
     void CollectCandidates();
+    void ChooseLights(RenderPass& pass);
+    [[nodiscard]] static unsigned LightsReaching(const RenderPass& pass, glm::vec3 worldMin,
+                                                 glm::vec3 worldMax);
     void StepParticles(float deltaSeconds);
     void AddPass(Camera& camera, const RenderTexturePtr& target, int width, int height,
                  bool toScreen);
@@ -146,6 +170,7 @@ private:
     bool _firstScreenPass = true;
     std::vector<MeshRenderer*> _found;
     std::vector<Candidate> _candidates;
+    std::vector<Light*> _foundLights;
     std::vector<Ref<MeshRenderer>> _visible;  // drawn last frame, to clear their flag
     std::vector<Camera*> _cameras;
     std::vector<RenderPass> _passes;

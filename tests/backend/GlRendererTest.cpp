@@ -269,6 +269,35 @@ TEST_P(GlRendererTest, CameraRenderTextureShowsOnAMaterial) {
     EXPECT_EQ(renderer.LastStats().cameras, 2);
 }
 
+TEST_P(GlRendererTest, PreparedSceneDrawsItsFirstFrameWithoutUploadsOrNewShaders) {
+    engine::RenderSettings::fog = true;
+    MainCamera();
+    ASSERT_TRUE(engine::Textures::Register("Test/Suit", 2, 2, std::vector<std::uint8_t>(16, 255)));
+    auto suit = Colored({1, 0, 0, 1});
+    suit->SetTexture("_MainTex", "Test/Suit");
+    Place({-0.6f, 0, 3}, glm::vec3(1.0f), suit);
+    auto glass = Colored({0, 1, 0, 0.5f});
+    Place({0.6f, 0, 3}, glm::vec3(1.0f), glass);
+    auto& lamp = engine::GameObject::Create("Lamp");
+    lamp.transform().SetPosition({0, 0, 2});
+    lamp.AddComponent<engine::Light>().range = 5.0f;
+    renderer.Prepare(Size, Size);
+    renderer.RenderFrame(Size, Size);
+    const engine::RenderStats stats = renderer.LastStats();
+    EXPECT_EQ(stats.meshUploads, 0);
+    EXPECT_EQ(stats.textureUploads, 0);
+    EXPECT_EQ(stats.shaderFirstDraws, 0);
+    EXPECT_GT(Pixel(Size / 2 - 12, Size / 2).r, 0.9f) << "the pictured quad, lit";
+
+    // Without preparing, the same frame uploads and builds what it draws.
+    backend::GlRenderer fresh;
+    ASSERT_TRUE(fresh.Initialize());
+    fresh.RenderFrame(Size, Size);
+    EXPECT_GT(fresh.LastStats().meshUploads, 0);
+    EXPECT_GT(fresh.LastStats().shaderFirstDraws, 0);
+    fresh.Shutdown();
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest,
                          ::testing::Values(testsupport::GlProfile::Core,
                                            testsupport::GlProfile::Es),

@@ -10,6 +10,7 @@
 #include "engine/core/frame.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LensOverlay.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -113,6 +114,80 @@ TEST_F(NullRendererTest, RenderersOutsideTheViewAreCulled) {
     for (std::size_t i = 0; i < placed.size(); ++i) {
         EXPECT_EQ(renderer.WasDrawn(*placed[i]), cases[i].drawn) << cases[i].where;
     }
+}
+
+TEST_F(NullRendererTest, WideSceneryIsCulledByItsBoxNotItsSphere) {
+    // A road piece's scenery: 500 m wide and 10 m long, whose bounding sphere reaches far
+    // ahead of the camera even when the piece is wholly behind it.
+    auto& behind = Place({0, 0, -20});
+    behind.transform().SetLocalScale({500, 1, 10});
+    auto& ahead = Place({0, 0, 20});
+    ahead.transform().SetLocalScale({500, 1, 10});
+    renderer.RenderFrame();
+    EXPECT_FALSE(renderer.WasDrawn(behind));
+    EXPECT_TRUE(renderer.WasDrawn(ahead));
+}
+
+TEST_F(NullRendererTest, OpaqueBatchesGoNearestFirst) {
+    // Whatever order the materials sort in, the batch with the nearest item draws first.
+    std::vector<engine::MaterialPtr> materials;
+    for (int i = 0; i < 6; ++i) {
+        materials.push_back(std::make_shared<engine::Material>("M" + std::to_string(i)));
+        Place({0, 0, 60.0f - 10.0f * static_cast<float>(i)}, materials.back());
+    }
+    renderer.RenderFrame();
+    const auto& list = renderer.List();
+    ASSERT_EQ(list.Batches().size(), 6u);
+    float previous = 0.0f;
+    for (const engine::DrawBatch& batch : list.Batches()) {
+        const float distance = list.Items()[static_cast<std::size_t>(batch.firstItem)].distance;
+        EXPECT_GT(distance, previous);
+        previous = distance;
+    }
+}
+
+TEST_F(NullRendererTest, BatchesAreLitOnlyByTheLightsThatReachThem) {
+    auto& lamp = engine::GameObject::Create("Lamp");
+    auto& light = lamp.AddComponent<engine::Light>();
+    struct Case {
+        engine::LightType type;
+        glm::vec3 at;
+        float yawDegrees;  // 0: a spot shines along +z
+        float range;
+        bool reachesNear;  // the cube at z = 10
+        bool reachesFar;   // the cube at z = 40
+        const char* what;
+    };
+    const Case cases[] = {
+        {engine::LightType::Point, {0, 0, 10}, 0, 5, true, false, "a lamp beside the near cube"},
+        {engine::LightType::Point, {0, 0, 25}, 0, 20, true, true, "a lamp between, reaching both"},
+        {engine::LightType::Point, {0, 0, 25}, 0, 10, false, false, "a lamp reaching neither"},
+        {engine::LightType::Spot, {0, 0, 20}, 0, 30, false, true, "a headlight shining away"},
+        {engine::LightType::Spot, {0, 0, 20}, 180, 30, true, false, "a headlight shining back"},
+        {engine::LightType::Spot, {20, 0, 10}, 0, 50, false, false, "a headlight to the side"},
+    };
+    auto& nearCube = Place({0, 0, 10});
+    auto& farCube = Place({0, 0, 40});
+    for (const Case& c : cases) {
+        light.type = c.type;
+        light.range = c.range;
+        light.spotAngle = 50.0f;
+        lamp.transform().SetPosition(c.at);
+        lamp.transform().SetRotation(
+            glm::angleAxis(glm::radians(c.yawDegrees), glm::vec3(0, 1, 0)));
+        renderer.RenderFrame();
+        const auto& list = renderer.List();
+        ASSERT_EQ(list.Passes().size(), 1u);
+        EXPECT_EQ(list.Passes()[0].lightCount, 1) << c.what;
+        for (const engine::DrawItem& item : list.Items()) {
+            const bool expected = item.renderer == &nearCube ? c.reachesNear : c.reachesFar;
+            EXPECT_EQ(item.lightMask != 0u, expected)
+                << c.what << (item.renderer == &nearCube ? ": near cube" : ": far cube");
+        }
+        // The two copies share mesh and material: one draw when lit alike, two otherwise.
+        EXPECT_EQ(list.Batches().size(), c.reachesNear == c.reachesFar ? 1u : 2u) << c.what;
+    }
+    (void)farCube;
 }
 
 TEST_F(NullRendererTest, RepeatedMeshAndMaterialShareOneDrawCall) {
