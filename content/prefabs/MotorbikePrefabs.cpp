@@ -170,6 +170,7 @@ engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& da
     reflection.transform().SetLocalRotation(engine::Euler(0.0f, 180.0f, 0.0f));
     auto& mirrorCamera = reflection.AddComponent<engine::Camera>();
     mirrorCamera.depth = game::MirrorView::ReflectionDepth;
+    mirrorCamera.farClipPlane = game::MirrorView::FarClipMetres;
     mirrorCamera.SetEnabled(false);
     auto& mirrorView = mirrors.AddComponent<game::MirrorView>();
     mirrorView.cam = &mirrorCamera;

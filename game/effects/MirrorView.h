@@ -18,8 +18,13 @@ class MirrorView : public engine::Behaviour {
 public:
     static constexpr float ReflectionDepth = -100.0f;  // before every screen camera
 
+    // What a mirror costs to draw, kept small: the glass is a few centimetres on the screen,
+    // and the road behind is fogged out well before it fills the far clip of the screen camera.
+    static constexpr int TextureSidePx = 128;
+    static constexpr float FarClipMetres = 150.0f;
+
     // Scene fields.
-    int m_TextureSize = 256;  // pixels a side
+    int m_TextureSize = TextureSidePx;  // pixels a side
     engine::Camera* cam = nullptr;
     engine::RenderTexturePtr m_ReflectionTexture;
     // The reflecting surface's material: shows the texture as its main picture ("_MainTex").

@@ -254,8 +254,8 @@ TEST(MirrorView, RendersFirstIntoItsOwnSquareTextureWhileEnabled) {
     engine::Frame::Step(engine::Frame::HeadlessStepSeconds);
 
     ASSERT_NE(mirror.m_ReflectionTexture, nullptr);
-    EXPECT_EQ(mirror.m_ReflectionTexture->width, 256);
-    EXPECT_EQ(mirror.m_ReflectionTexture->height, 256);
+    EXPECT_EQ(mirror.m_ReflectionTexture->width, game::MirrorView::TextureSidePx);
+    EXPECT_EQ(mirror.m_ReflectionTexture->height, game::MirrorView::TextureSidePx);
     EXPECT_EQ(mirrorCamera.targetTexture, mirror.m_ReflectionTexture);
     EXPECT_EQ(mirrorCamera.depth, -100.0f);
     EXPECT_EQ(mirror.TexturePath().rfind("__MirrorReflection", 0), 0u);
