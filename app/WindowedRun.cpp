@@ -151,6 +151,7 @@ public:
         _cpuMs.reserve(KeptFrames);
         _drawCalls.reserve(KeptFrames);
         _objects.reserve(KeptFrames);
+        _triangles.reserve(KeptFrames);
         _particles.reserve(KeptFrames);
         _interfaceDrawCalls.reserve(KeptFrames);
         _interfaceQuads.reserve(KeptFrames);
@@ -288,6 +289,7 @@ private:
         if (_drawCalls.size() < KeptFrames) {
             _drawCalls.push_back(stats.drawCalls);
             _objects.push_back(stats.objects);
+            _triangles.push_back(stats.triangles);
             _particles.push_back(stats.particles);
             _interfaceDrawCalls.push_back(stats.interfaceDrawCalls);
             _interfaceQuads.push_back(stats.interfaceQuads);
@@ -320,6 +322,7 @@ private:
     void WriteStats() {
         std::vector<double> calls(_drawCalls.begin(), _drawCalls.end());
         std::vector<double> objects(_objects.begin(), _objects.end());
+        std::vector<double> triangles(_triangles.begin(), _triangles.end());
         std::vector<double> particles(_particles.begin(), _particles.end());
         std::vector<double> interfaceCalls(_interfaceDrawCalls.begin(), _interfaceDrawCalls.end());
         std::vector<double> interfaceQuads(_interfaceQuads.begin(), _interfaceQuads.end());
@@ -334,6 +337,7 @@ private:
         stats["cpuMs"] = Summary(_cpuMs);
         stats["drawCalls"] = Summary(calls);
         stats["objects"] = Summary(objects);
+        stats["triangles"] = Summary(triangles);
         stats["particles"] = Summary(particles);
         stats["interfaceDrawCalls"] = Summary(interfaceCalls);
         stats["interfaceQuads"] = Summary(interfaceQuads);
@@ -381,6 +385,7 @@ private:
     std::vector<double> _cpuMs;
     std::vector<int> _drawCalls;
     std::vector<int> _objects;
+    std::vector<int> _triangles;
     std::vector<int> _particles;
     std::vector<int> _interfaceDrawCalls;
     std::vector<int> _interfaceQuads;
