@@ -47,6 +47,16 @@ enum class Lamp { Round, Twin, Slim, Square };
 enum class Exhaust { Low, High, Stubby, TwinLow, TwinTail };
 enum class Engine { Scooter, Single, Twin, VTwin, Inline4 };
 enum class Fairing { None, Cowl, Half, Full };
+// The eyes of the hood view (on the tank) and the front view (the rider's own), metres above
+// and behind the dashboard, and how far each looks down: the dashboard then sits a third of the
+// way down the picture and the mirrors and bar ends stay inside it.
+constexpr float HoodEyeAbove = 0.3f;
+constexpr float HoodEyeBehind = 0.55f;
+constexpr float HoodEyePitchDegrees = 12.0f;
+constexpr float FrontEyeAbove = 0.45f;
+constexpr float FrontEyeBehind = 0.8f;
+constexpr float FrontEyePitchDegrees = 15.0f;
+
 enum class Bars { Upright, Wide, ClipOn, Cruiser };
 
 // One style's proportions. z values are fractions of the half wheelbase (+1 at the front axle).
@@ -860,10 +870,15 @@ MotorbikeModel BuildMotorbikeModel(const game::CarData& data) {
     model.spineTarget = glm::vec3(0.0f, 0.0f, (seatRoot.z + gripRoot.z) * 0.5f) +
                         glm::vec3(0.0f, std::max(seatRoot.y, gripRoot.y) + 0.3f, 0.0f);
     model.headPivot = {0.0f, seatRoot.y + 0.6f, seatRoot.z + 0.2f};
-    // The hood camera: where the visor is, above and behind the tank (0.42 over the seat and
-    // 0.22 ahead of the hips, template metres). Body-local, so the view lifts and leans with the
-    // bars, mirrors and dashboard it shows.
-    model.camPivot = model.seat + glm::vec3(0.0f, 0.42f, 0.22f);
+    // The two views from the saddle look over the dashboard, whatever the bars: a clip-on
+    // sports bike's sits low and far forward, so the eyes are placed from the dashboard (above
+    // and behind it, template metres) and look down at it. Body-local, so each view lifts and
+    // leans with the bars, mirrors and dashboard it shows.
+    const glm::vec3 dashboard = model.steering + model.dashboardAt;
+    model.camPivot = dashboard + glm::vec3(0.0f, HoodEyeAbove, -HoodEyeBehind);
+    model.camPitchDegrees = HoodEyePitchDegrees;
+    model.eyePivot = dashboard + glm::vec3(0.0f, FrontEyeAbove, -FrontEyeBehind);
+    model.eyePitchDegrees = FrontEyePitchDegrees;
     return model;
 }
 

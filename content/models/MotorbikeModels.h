@@ -63,7 +63,10 @@ struct MotorbikeModel {
     glm::vec3 rightMirror{0.0f};    // mirrors-local; the left one mirrors it in x
     engine::MeshPtr mirrorRight;
     engine::MeshPtr mirrorLeft;
-    glm::vec3 camPivot{0.0f};  // body-local: the hood camera rides with the bars it shows
+    glm::vec3 camPivot{0.0f};      // body-local: the hood camera rides with the bars it shows
+    float camPitchDegrees = 0.0f;  // how far the hood view looks down
+    glm::vec3 eyePivot{0.0f};      // body-local: the front view, from the rider's eyes
+    float eyePitchDegrees = 0.0f;
     // Body-local exhaust outlets (where the flames come out), right side first, and the pipe
     // of each, outlet-local, running forward from the outlet to the engine.
     std::vector<glm::vec3> exhaustOutlets;

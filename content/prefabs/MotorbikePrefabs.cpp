@@ -106,18 +106,25 @@ engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& da
                                           Colour("shadow", {0, 0, 0, 0.5f}));
     car.shadowGameTransform = &shadow.transform();
 
-    // The front lifts about the rear wheel's axle.
-    engine::GameObject& pivot = Part("pivotOrbit", root, model.rearAxle);
+    // The front lifts about the rear wheel's axle: the pivot and the body on it turn by two
+    // angles about two points, which together make one turn about the point that weights them,
+    // (pivot × pivot angle + body origin × body angle) ÷ (the two angles). The pivot stands
+    // where that point is the rear axle, and both wheels ride on the body, so the whole bike
+    // rises about its rear tire instead of pitching its front wheel into the road.
+    const float pivotAngle = game::CarController::FrontLiftPitchDegrees;
+    const float bodyAngle = game::CarController::FrontLiftBodyDegrees;
+    const glm::vec3 pivotAt =
+        ((pivotAngle + bodyAngle) * model.rearAxle - bodyAngle * model.bodyOrigin) / pivotAngle;
+    engine::GameObject& pivot = Part("pivotOrbit", root, pivotAt);
     car.pivotOrbit = &pivot.transform();
-    engine::GameObject& rearTire =
-        MeshPart("tire_rear", pivot, glm::vec3(0.0f), model.rearWheel, car.tireColorMat);
-    engine::GameObject& frontTire = MeshPart("tire_front", pivot, model.frontAxle - model.rearAxle,
+    engine::GameObject& body =
+        MeshPart("body", pivot, model.bodyOrigin - pivotAt, model.paint, car.bodyColorMat);
+    car.bodyTransform = &body.transform();
+    engine::GameObject& rearTire = MeshPart("tire_rear", body, model.rearAxle - model.bodyOrigin,
+                                            model.rearWheel, car.tireColorMat);
+    engine::GameObject& frontTire = MeshPart("tire_front", body, model.frontAxle - model.bodyOrigin,
                                              model.frontWheel, car.tireColorMat);
     car.tires = {&frontTire.transform(), &rearTire.transform()};
-
-    engine::GameObject& body =
-        MeshPart("body", pivot, model.bodyOrigin - model.rearAxle, model.paint, car.bodyColorMat);
-    car.bodyTransform = &body.transform();
     MeshPart("frame", body, glm::vec3(0.0f), model.frame, frame);
     MeshPart("seat", body, model.seat, model.seatMesh, frame);
     Part("pelvisPos", body, model.seat);
@@ -190,6 +197,9 @@ engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& da
     // the rear axle and a lean rolls it, and a camera left on the root would lose them below its
     // frame. The hood view's own roll is a counter-roll against the body's lean.
     car.camPivot = &Part("camPivot", body, model.camPivot).transform();
+    car.camPivot->SetLocalRotation(engine::Euler(model.camPitchDegrees, 0.0f, 0.0f));
+    car.eyePivot = &Part("eyePivot", body, model.eyePivot).transform();
+    car.eyePivot->SetLocalRotation(engine::Euler(model.eyePitchDegrees, 0.0f, 0.0f));
     return root;
 }
 

@@ -205,7 +205,10 @@ void CameraController::ApplyCameraMode() {
     const bool crashed = car != nullptr && car->carStatus == CarStatus::Crashed;
     if (car != nullptr && RidesOnTheMotorbike(mode) && !crashed) {
         // A motorbike without the pivot carries the camera on its own origin instead.
-        engine::Transform* pivot = mode == CameraMode::Front ? car->headPivot : car->camPivot;
+        // The front view rides on the body's eye anchor where there is one, so a lift and a
+        // lean carry it with the bars it shows.
+        engine::Transform* front = car->eyePivot != nullptr ? car->eyePivot : car->headPivot;
+        engine::Transform* pivot = mode == CameraMode::Front ? front : car->camPivot;
         if (pivot == nullptr) {
             pivot = &car->transform();
         }

@@ -48,6 +48,10 @@ public:
     static constexpr float InvulnerableDuration = 1.0f;  // s, blinking after a realignment
     // The motorbike is shown 1.1 times its template's size (templates are modelled to suit).
     static constexpr float InstantiateScale = 1.1f;
+    // At a full front lift the pivot pitches by the first and the body, on it, by the second
+    // (degrees; positive looks down). Templates place the pivot so the two make one wheelie.
+    static constexpr float FrontLiftPitchDegrees = 25.0f;
+    static constexpr float FrontLiftBodyDegrees = -35.0f;
 
     // [Section] Events of the player's motorbike, raised the moment each thing happens: the HUD,
     // the camera and the sound react to them (RideTelemetry records the same moments for tools).
@@ -85,6 +89,7 @@ public:
     engine::GameObject* mirrors = nullptr;
     engine::Transform* pivotOrbit = nullptr;
     engine::Transform* camPivot = nullptr;
+    engine::Transform* eyePivot = nullptr;  // on the body: the front view, from the rider's eyes
     engine::Transform* headPivot = nullptr;
     engine::Transform* bodyTransform = nullptr;
     engine::Transform* steeringTransform = nullptr;
