@@ -16,6 +16,26 @@ namespace {
 using engine::Input;
 using engine::KeyCode;
 
+// SDL's controller type as the game's neutral pad family (whose glyphs the hints draw).
+engine::PadKind PadKindOf(SDL_GameControllerType type) {
+    switch (type) {
+        case SDL_CONTROLLER_TYPE_XBOX360:
+        case SDL_CONTROLLER_TYPE_XBOXONE:
+            return engine::PadKind::Xbox;
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5:
+            return engine::PadKind::PlayStation;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+            return engine::PadKind::Nintendo;
+        default:
+            return engine::PadKind::Generic;
+    }
+}
+
 std::optional<KeyCode> KeyOf(SDL_Scancode code) {
     switch (code) {
         case SDL_SCANCODE_LEFT:
@@ -155,6 +175,7 @@ void SdlInput::OpenController(int deviceIndex) {
                                      SDL_GetError());
             } else {
                 engine::Log::Info("input: game pad '{}' connected", SDL_GameControllerName(pad));
+                Input::SetPadKind(PadKindOf(SDL_GameControllerGetType(pad)));
             }
             return;
         }
@@ -163,6 +184,16 @@ void SdlInput::OpenController(int deviceIndex) {
 }
 
 void SdlInput::CloseController(SDL_JoystickID instanceId) {
+    const auto closed = [this] {
+        // The hints follow the pad still in hand, if any.
+        engine::PadKind kind = engine::PadKind::Generic;
+        for (SDL_GameController* pad : _controllers) {
+            if (pad != nullptr) {
+                kind = PadKindOf(SDL_GameControllerGetType(pad));
+            }
+        }
+        Input::SetPadKind(kind);
+    };
     for (SDL_GameController*& pad : _controllers) {
         if (pad != nullptr &&
             SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId) {
@@ -175,6 +206,7 @@ void SdlInput::CloseController(SDL_JoystickID instanceId) {
             _dpadDown = {};
             _stickPushed = {};
             FeedPadDirections();
+            closed();
         }
     }
 }

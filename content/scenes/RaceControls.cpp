@@ -1,7 +1,8 @@
 // Lays out the race controls on their own canvas: every control × acceleration mode pair gets a
-// row with its pedals and steering (the JOYSTICK rows have nothing on screen: the keys or the
-// pad are the controls), plus the nitro and front-lift buttons with the nitro gauge, the camera
-// and pause buttons and the online exit button with its notice.
+// row with its pedals and steering (under "TouchControls", faded out while keys or a pad ride) (the
+// JOYSTICK rows have nothing on screen: the keys or the pad are the controls), plus the nitro and
+// front-lift buttons with the nitro gauge, the camera and pause buttons and the online exit button
+// with its notice.
 #include "content/scenes/RaceControls.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "content/screens/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -73,6 +75,9 @@ game::InputController& BuildRaceControls(engine::GameObject& parent) {
     root.AddComponent<engine::RectTransform>();
     root.AddComponent<engine::Canvas>().sortingOrder = ControlsCanvasOrder;
     auto& input = root.AddComponent<game::InputController>();
+    // What a finger works: shown for touch, faded out for keys and pads.
+    auto& touch = ui::Filler(root, "TouchControls").gameObject();
+    input.touchControls = touch.AddComponent<engine::CanvasGroup>();
 
     for (game::ControlMode mode : game::AllValues<game::ControlMode>()) {
         for (game::AccelerationMode acceleration : game::AllValues<game::AccelerationMode>()) {
@@ -81,7 +86,7 @@ game::InputController& BuildRaceControls(engine::GameObject& parent) {
                 std::string(game::ToString(mode)) + "_" + std::string(game::ToString(acceleration));
             row.controlMode = mode;
             row.accelerationMode = acceleration;
-            auto& rowRoot = ui::Filler(root, "Controls_" + row.id).gameObject();
+            auto& rowRoot = ui::Filler(touch, "Controls_" + row.id).gameObject();
             row.rootGO = rowRoot;
             if (mode != game::ControlMode::JOYSTICK) {
                 if (acceleration == game::AccelerationMode::MANUEL) {
@@ -127,7 +132,7 @@ game::InputController& BuildRaceControls(engine::GameObject& parent) {
     }
 
     // Nitro with its gauge, and the front lift, above the pedals on the right.
-    auto& nitro = Pad(root, "NitroButton", ui::CircleSprite, {1, 0}, {-40, 250}, {110, 110});
+    auto& nitro = Pad(touch, "NitroButton", ui::CircleSprite, {1, 0}, {-40, 250}, {110, 110});
     Caption(nitro, "", "controls_nitro", 18.0f);
     Hold(nitro, &game::InputController::nitroPointerDown, &game::InputController::nitroPointerUp,
          input);
@@ -144,7 +149,7 @@ game::InputController& BuildRaceControls(engine::GameObject& parent) {
     input.nitroBar = gauge;
     input.barFullColor = NitroFullColor;
     input.barHalfColor = NitroHalfColor;
-    auto& lift = Pad(root, "FrontLiftButton", ui::CircleSprite, {1, 0}, {-40, 372}, {90, 90});
+    auto& lift = Pad(touch, "FrontLiftButton", ui::CircleSprite, {1, 0}, {-40, 372}, {90, 90});
     Caption(lift, "", "controls_lift", 16.0f);
     Hold(lift, &game::InputController::frontLiftPointerDown,
          &game::InputController::frontLiftPointerUp, input);

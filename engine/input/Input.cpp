@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -50,16 +51,22 @@ struct State {
     std::array<char, Input::MaxInputTextBytes> text{};
     std::size_t textLength = 0;
     bool textInputWanted = false;
+    InputDevice lastDevice = InputDevice::None;
+    PadKind padKind = PadKind::Generic;
 };
+
+// A stick pushed this far (of 1) is a press of the pad; a resting stick's drift is not.
+constexpr float StickPressThreshold = 0.5f;
 
 State& S() {
     static State state;
     return state;
 }
 
-void Feed(Switch& s, bool held) {
+void Feed(Switch& s, bool held, InputDevice device = InputDevice::None) {
     if (held && !s.held) {
         s.pendingDown = true;
+        S().lastDevice = device;
     } else if (!held && s.held) {
         s.pendingUp = true;
     }
@@ -184,13 +191,13 @@ bool Input::TextInputWanted() {
 
 void Input::SetKey(KeyCode key, bool held) {
     if (ValidKey(key)) {
-        Feed(S().keys[KeyIndex(key)], held);
+        Feed(S().keys[KeyIndex(key)], held, InputDevice::Keyboard);
     }
 }
 
 void Input::SetJoystickButton(int button, bool held) {
     if (ValidButton(button)) {
-        Feed(S().buttons[button], held);
+        Feed(S().buttons[button], held, InputDevice::Pad);
     } else {
         Log::Warning("input: game-pad button {} is outside 0..9; ignored", button);
     }
@@ -198,12 +205,15 @@ void Input::SetJoystickButton(int button, bool held) {
 
 void Input::SetPadDirection(PadDirection direction, bool held) {
     if (ValidDirection(direction)) {
-        Feed(S().padDirections[static_cast<std::size_t>(direction)], held);
+        Feed(S().padDirections[static_cast<std::size_t>(direction)], held, InputDevice::Pad);
     }
 }
 
 void Input::SetAxis(std::string_view name, float value) {
     const float clamped = std::clamp(value, -1.0f, 1.0f);
+    if (name == HorizontalAxis && std::abs(clamped) >= StickPressThreshold) {
+        S().lastDevice = InputDevice::Pad;
+    }
     for (std::size_t i = 0; i < S().axisCount; ++i) {
         if (name == std::string_view(S().axes[i].name.data())) {
             S().axes[i].value = clamped;
@@ -227,6 +237,23 @@ void Input::SetAcceleration(glm::vec3 g) {
 void Input::SetTouches(std::span<const Touch> touches) {
     S().touchCount = std::min(touches.size(), MaxTouches);
     std::copy_n(touches.begin(), S().touchCount, S().touches.begin());
+    for (std::size_t i = 0; i < S().touchCount; ++i) {
+        if (S().touches[i].phase == TouchPhase::Began) {
+            S().lastDevice = InputDevice::Touch;
+        }
+    }
+}
+
+void Input::SetPadKind(PadKind kind) {
+    S().padKind = kind;
+}
+
+InputDevice Input::LastDevice() {
+    return S().lastDevice;
+}
+
+PadKind Input::ConnectedPadKind() {
+    return S().padKind;
 }
 
 void Input::AddInputText(std::string_view utf8) {

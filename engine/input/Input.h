@@ -52,6 +52,14 @@ enum class KeyCode : std::uint8_t {
 // pushed well past centre (the backend decides how far, so a resting stick never moves it).
 enum class PadDirection : std::uint8_t { Up, Down, Left, Right, Count };
 
+// The kind of device that gave the last press: the game shows its on-screen controls for touch
+// and hides them for keys and pads. None until the first press.
+enum class InputDevice : std::uint8_t { None, Touch, Keyboard, Pad };
+
+// The family of the game pad in use, so that hints draw its own button glyphs; the backend
+// maps its device's type to one of these. Generic: an unknown pad, or none.
+enum class PadKind : std::uint8_t { Generic, Xbox, PlayStation, Nintendo };
+
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -100,6 +108,12 @@ public:
     // sets it at the start of each frame's updates.
     [[nodiscard]] static bool PadOnInterface();
     static void SetPadOnInterface(bool onInterface);
+    // The device of the last press fed: a key or pad button going down, a pad direction or the
+    // "Horizontal" stick pushed past half way, a finger (or the mouse, which the window feeds as
+    // a finger) going down.
+    [[nodiscard]] static InputDevice LastDevice();
+    // The pad connected last (Generic without one).
+    [[nodiscard]] static PadKind ConnectedPadKind();
     // A named axis in -1..+1, 0 for an unknown name. "Horizontal" is the fed
     // value (a stick) when it is not 0, else the arrow keys and A/D: right or D
     // gives +1, left or A gives -1, both give 0.
@@ -127,6 +141,7 @@ public:
     // with a warning.
     static void SetAxis(std::string_view name, float value);
     static void SetAcceleration(glm::vec3 g);
+    static void SetPadKind(PadKind kind);
     // Replaces this frame's touches (at most MaxTouches are kept).
     static void SetTouches(std::span<const Touch> touches);
     // Appends typed UTF-8 text for the next frame's inputString(). Beyond MaxInputTextBytes a

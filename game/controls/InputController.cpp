@@ -151,6 +151,19 @@ void InputController::Update() {
     HandleBackKey();
     UpdateSteering(engine::Time::deltaTime());
     UpdateNitroGauge();
+    UpdateTouchControls();
+}
+
+void InputController::UpdateTouchControls() {
+    engine::CanvasGroup* group = touchControls.Get();
+    if (group == nullptr) {
+        return;
+    }
+    using engine::InputDevice;
+    const InputDevice device = engine::Input::LastDevice();
+    const float target = device == InputDevice::None || device == InputDevice::Touch ? 1.0f : 0.0f;
+    group->alpha = Approach(group->alpha, target,
+                            engine::Time::unscaledDeltaTime() / TouchControlsFadeSeconds);
 }
 
 void InputController::HandleBackKey() {

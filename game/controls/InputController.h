@@ -18,6 +18,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneInstance.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "game/run/Enums.h"
 
@@ -77,6 +78,8 @@ public:
 
     // Seconds the online exit notice stays up (scaled game time).
     static constexpr float ExitConfirmationSeconds = 3.0f;
+    // The touch controls fade in or out over 0.3 s of real time.
+    static constexpr float TouchControlsFadeSeconds = 0.3f;
     // Tint of a pressed pedal; released pedals are white.
     static constexpr glm::vec4 PressedPedalColor{1.0f, 1.0f, 1.0f, 0.4f};
     static constexpr glm::vec4 ReleasedPedalColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -95,6 +98,11 @@ public:
     engine::Ref<engine::GameObject> exitButtonGO;
     engine::Ref<engine::GameObject> exitButtonConfirmationGO;
     engine::Ref<engine::Image> nitroBar;  // may be null: no gauge
+    // The touch controls (pedals, steering, nitro, front lift): shown while the last press came
+    // from a finger or the mouse, faded out after a key or pad press. They stay touchable while
+    // faded, so a touch on one works and brings them back. The pause and camera buttons, the
+    // gauge and the exit stay outside it. May be null.
+    engine::Ref<engine::CanvasGroup> touchControls;
     // The built-in default lies outside 0..1 on purpose: scenes set both colours.
     glm::vec4 barFullColor{72.0f, 157.0f, 36.0f, 1.0f};
     glm::vec4 barHalfColor{72.0f, 157.0f, 36.0f, 1.0f};
@@ -139,6 +147,7 @@ private:
     void HandleBackKey();
     void UpdateSteering(float dt);
     void UpdateNitroGauge();
+    void UpdateTouchControls();
     void HideExitConfirmation();
     void PlayClick();
 
