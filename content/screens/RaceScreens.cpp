@@ -1,8 +1,9 @@
 // Layout of the race screens on the 720-unit-high canvas.
 //
-// Index: [Section] Helpers · HUD · Pause · Results · Second chance
+// Index: [Section] Helpers · HUD · Pause · Results · Second chance · Controls hint
 #include "content/screens/RaceScreens.h"
 
+#include <array>
 #include <string>
 
 #include "content/screens/UiKit.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/controls/InputController.h"
 #include "game/hud/BannerClearance.h"
+#include "game/hud/ControlsHintController.h"
 #include "game/hud/ExtraLifeUIController.h"
 #include "game/hud/GameOverController.h"
 #include "game/hud/InGameController.h"
@@ -266,6 +268,15 @@ game::PauseController& BuildPause(GameObject& canvas) {
         parts.background->rectTransform().pivot = {0.5f, 0.0f};
         OnClick(parts, b.call);
     }
+    // The controls hint again, at the title's right.
+    auto controls = ui::MakeButton(panel.gameObject(), "controlsButton", "?", ui::Gray, TopRight,
+                                   {-22, -22}, {52, 52}, 30.0f);
+    controls.background->rectTransform().pivot = {1.0f, 1.0f};
+    (void)controls.button->onClick.Add([] {
+        if (game::ControlsHintController* hint = game::ControlsHintController::Instance()) {
+            hint->Show();
+        }
+    });
     container.SetActive(false);
     // The pause is modal: the ride stays still beneath it whatever sets the time scale, and the
     // back key resumes (after closing any confirmation opened over it).
@@ -527,6 +538,60 @@ game::ExtraLifeUIController& BuildSecondChance(GameObject& canvas) {
     return dialogController;
 }
 
+// [Section] Controls hint
+
+// Over the HUD and the dialogs (the pause shows it again), under the popups; it takes no touch.
+constexpr int ControlsHintCanvasOrder = 12;
+
+game::ControlsHintController& BuildControlsHint(GameObject& parent) {
+    auto& canvas = MakeCanvas(parent, "ControlsHintCanvas", ControlsHintCanvasOrder);
+    auto& hint = canvas.AddComponent<game::ControlsHintController>();
+    // Below the distance panel on the left, clear of the road ahead of the bike.
+    constexpr float Width = 450.0f;
+    constexpr float RowHeight = 32.0f;
+    constexpr float Top = 52.0f;
+    struct Row {
+        const char* term;
+        const char* keys;
+    };
+    // Per action, as the keyboard rides (arrows or W/A/S/D, Shift, Space, C, Escape).
+    constexpr std::array<Row, game::ControlsHintController::ActionCount> rows{{
+        {"hint_steer", "\u2190 \u2192  A D"},
+        {"hint_gasbrake", "\u2191 \u2193  W S"},
+        {"hint_nitro", "Shift"},
+        {"hint_frontlift", "Space"},
+        {"hint_camera", "C"},
+        {"hint_pause", "Esc"},
+    }};
+    auto& panel = ui::Picture(canvas, "panel", ui::BoxSprite, ui::Dark, TopLeft, {20, -110},
+                              {Width, Top + RowHeight * rows.size() + 14});
+    panel.rectTransform().pivot = {0.0f, 1.0f};
+    auto& group = panel.gameObject().AddComponent<engine::CanvasGroup>();
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    hint.panel = &panel.gameObject();
+    hint.group = &group;
+    auto& title = ui::Label(panel.gameObject(), "title", "", 24.0f, TopCenter, {0, -10},
+                            {Width - 40, 34}, TextAnchor::MiddleCenter, CoinYellow);
+    title.rectTransform().pivot = {0.5f, 1.0f};
+    ui::BindTerm(title, "hint_title", true);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float y = -Top - RowHeight * static_cast<float>(i);
+        const std::string name = "row" + std::to_string(i);
+        auto& caption = ui::Label(panel.gameObject(), name + "Action", "", 20.0f, TopLeft, {20, y},
+                                  {160, RowHeight}, TextAnchor::MiddleLeft, Caption);
+        ui::BindTerm(caption, rows[i].term, true);
+        ui::Label(panel.gameObject(), name + "Keys", rows[i].keys, 20.0f, TopLeft, {186, y},
+                  {140, RowHeight}, TextAnchor::MiddleLeft);
+        hint.padLabels[i] =
+            &ui::Label(panel.gameObject(), name + "Pad", "", 20.0f, TopLeft, {332, y},
+                       {100, RowHeight}, TextAnchor::MiddleLeft, CoinYellow);
+    }
+    // Made closed: the hint opens with the first ride's countdown or from the pause.
+    panel.gameObject().SetActive(false);
+    return hint;
+}
+
 }  // namespace
 
 RaceScreens BuildRaceScreens(GameObject& parent) {
@@ -538,6 +603,7 @@ RaceScreens BuildRaceScreens(GameObject& parent) {
     screens.pause = &BuildPause(*screens.dialogCanvas);
     screens.gameOver = &BuildResults(*screens.dialogCanvas);
     screens.extraLife = &BuildSecondChance(*screens.dialogCanvas);
+    screens.controlsHint = &BuildControlsHint(parent);
     return screens;
 }
 

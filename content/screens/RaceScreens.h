@@ -1,5 +1,6 @@
-// The race scene's screens: the HUD with its countdown and notices, and the pause, results and
-// second-chance dialogs, wired to the run's controllers and the input events.
+// The race scene's screens: the HUD with its countdown and notices, the pause, results and
+// second-chance dialogs, wired to the run's controllers and the input events, and the hint of
+// the desktop controls.
 #pragma once
 
 namespace engine {
@@ -7,6 +8,7 @@ class GameObject;
 }
 
 namespace game {
+class ControlsHintController;
 class ExtraLifeUIController;
 class GameOverController;
 class InGameController;
@@ -20,6 +22,7 @@ struct RaceScreens {
     game::PauseController* pause = nullptr;
     game::GameOverController* gameOver = nullptr;
     game::ExtraLifeUIController* extraLife = nullptr;
+    game::ControlsHintController* controlsHint = nullptr;
     engine::GameObject* hudCanvas = nullptr;
     engine::GameObject* dialogCanvas = nullptr;
 };

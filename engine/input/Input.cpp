@@ -52,6 +52,8 @@ struct State {
     std::size_t textLength = 0;
     bool textInputWanted = false;
     InputDevice lastDevice = InputDevice::None;
+    bool pendingPress = false;  // a press fed since the last roll
+    bool pressDown = false;     // rolled into this frame
     PadKind padKind = PadKind::Generic;
 };
 
@@ -66,7 +68,10 @@ State& S() {
 void Feed(Switch& s, bool held, InputDevice device = InputDevice::None) {
     if (held && !s.held) {
         s.pendingDown = true;
-        S().lastDevice = device;
+        if (device != InputDevice::None) {
+            S().lastDevice = device;
+            S().pendingPress = true;
+        }
     } else if (!held && s.held) {
         s.pendingUp = true;
     }
@@ -213,6 +218,7 @@ void Input::SetAxis(std::string_view name, float value) {
     const float clamped = std::clamp(value, -1.0f, 1.0f);
     if (name == HorizontalAxis && std::abs(clamped) >= StickPressThreshold) {
         S().lastDevice = InputDevice::Pad;
+        S().pendingPress = true;
     }
     for (std::size_t i = 0; i < S().axisCount; ++i) {
         if (name == std::string_view(S().axes[i].name.data())) {
@@ -240,6 +246,7 @@ void Input::SetTouches(std::span<const Touch> touches) {
     for (std::size_t i = 0; i < S().touchCount; ++i) {
         if (S().touches[i].phase == TouchPhase::Began) {
             S().lastDevice = InputDevice::Touch;
+            S().pendingPress = true;
         }
     }
 }
@@ -250,6 +257,10 @@ void Input::SetPadKind(PadKind kind) {
 
 InputDevice Input::LastDevice() {
     return S().lastDevice;
+}
+
+bool Input::AnyPressDown() {
+    return S().pressDown;
 }
 
 PadKind Input::ConnectedPadKind() {
@@ -308,6 +319,8 @@ void Input::BeginFrame() {
     }
     State& s = S();
     s.backKeyUsed = false;
+    s.pressDown = s.pendingPress;
+    s.pendingPress = false;
     std::copy_n(s.pendingText.begin(), s.pendingTextLength, s.text.begin());
     s.textLength = s.pendingTextLength;
     s.pendingTextLength = 0;

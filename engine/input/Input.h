@@ -112,6 +112,8 @@ public:
     // "Horizontal" stick pushed past half way, a finger (or the mouse, which the window feeds as
     // a finger) going down.
     [[nodiscard]] static InputDevice LastDevice();
+    // Whether any press (of those LastDevice counts) went down since the previous frame.
+    [[nodiscard]] static bool AnyPressDown();
     // The pad connected last (Generic without one).
     [[nodiscard]] static PadKind ConnectedPadKind();
     // A named axis in -1..+1, 0 for an unknown name. "Horizontal" is the fed

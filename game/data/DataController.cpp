@@ -814,6 +814,17 @@ void DataController::SetLandingRaceSelectButtonShown() {
     }
 }
 
+bool DataController::RideControlsHintShown() {
+    return engine::Prefs::Plain().GetInt(RideControlsHintShownKey, 0) != 0;
+}
+
+void DataController::SetRideControlsHintShown() {
+    if (!RideControlsHintShown()) {
+        Checked(engine::Prefs::Plain().SetInt(RideControlsHintShownKey, 1),
+                RideControlsHintShownKey);
+    }
+}
+
 // [Reset]
 
 void DataController::ResetState() {

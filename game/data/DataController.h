@@ -40,6 +40,8 @@ public:
     // Lives in the plain store, not the obscured one.
     static constexpr std::string_view LandingRaceSelectButtonShownKey =
         "Landing_RaceSelectButtonShown";
+    // Plain store too: the first ride's hint of the keys and pad buttons has been shown.
+    static constexpr std::string_view RideControlsHintShownKey = "Ride_ControlsHintShown";
 
     // What a fresh installation starts with.
     static constexpr int StartCoins = 28000;
@@ -244,6 +246,8 @@ public:
     static void StoreInterstitialTimeStampOnce();
     static bool LandingRaceSelectButtonShown();
     static void SetLandingRaceSelectButtonShown();
+    static bool RideControlsHintShown();
+    static void SetRideControlsHintShown();
 
     // [Events] handler types named as the game's design names them.
     using CoinChangedDelegate = engine::Event<>::Handler;
