@@ -215,6 +215,10 @@ int RunCli(int argc, char** argv) {
             ->check([](const std::string& value) -> std::string {
                 return ParseControlMode(value) ? "" : "unknown control mode '" + value + "'";
             });
+    int rideRace = 0;
+    auto* rideRaceOption =
+        ride->add_option("--race", rideRace, "Career: the map's race number from 0")
+            ->check(CLI::Range(0, 1000));
     ride->add_flag("--save", rideFlags.save,
                    "Headless: ride on the player's save with the services (a game run; "
                    "headless rides are tools on an in-memory save otherwise)");
@@ -320,6 +324,8 @@ int RunCli(int argc, char** argv) {
             rideFlags.controls = rideControls;
         if (rideAudioOption->count() > 0)
             rideFlags.audio = rideAudio;
+        if (rideRaceOption->count() > 0)
+            rideFlags.race = rideRace;
         return Ride(options, rideFlags);
     }
     return Play(options);

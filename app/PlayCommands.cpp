@@ -130,6 +130,11 @@ int Ride(const GlobalOptions& options, const RideFlags& flags) {
         scenario.camera = *ParseCameraMode(*flags.camera);
     if (flags.controls)
         scenario.controls = *ParseControlMode(*flags.controls);
+    if (flags.race) {
+        if (scenario.mode != game::GameType::Racing)
+            return Fail(ExitUsage, "ride: --race needs --mode career");
+        scenario.catalogueRace = *flags.race;
+    }
     if (scenario.botSkill && !scenario.timeline.empty()) {
         return Fail(ExitUsage, "ride: --bot and a scenario timeline cannot both ride");
     }

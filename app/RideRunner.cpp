@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -25,11 +26,16 @@
 #include "engine/input/ScopedPollHook.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/career/RacingController.h"
+#include "game/career/RacingUIController.h"
 #include "game/controls/Autopilot.h"
 #include "game/controls/InputController.h"
 #include "game/data/DataController.h"
+#include "game/hud/ExtraLifeUIController.h"
+#include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/run/RideTelemetry.h"
+#include "game/traffic/AIController.h"
 #include "game/traffic/TrafficController.h"
 #include "game/vehicle/CarController.h"
 
@@ -110,6 +116,12 @@ content::RideWorldOptions WorldOptions(const RideScenario& s, bool adverts) {
     o.race.timeOfDay = s.timeOfDay;
     o.race.racers.clear();
     o.rivals = s.raceRacers;
+    o.catalogueRace = s.catalogueRace;
+    if (s.catalogueRace) {
+        o.tuneRace = [&overrides = s.raceOverrides](game::RaceData& race) {
+            overrides.ApplyTo(race);
+        };
+    }
     o.onlineGame.Seed = static_cast<int>(s.seed);
     o.onlineGame.IsPlayer1 = s.isPlayer1;
     o.onlineGame.Opponent.Name = "Opponent";
@@ -446,6 +458,44 @@ private:
     TimelineFeeder _timeline;
 };
 
+// The rivals' paces a scenario sets, laid over their vehicles each time the traffic is ready
+// (the start and every restart), so the referee's race is the scenario's.
+class RivalPaces {
+public:
+    explicit RivalPaces(const std::vector<float>& speedsKmh)
+        : _speeds(speedsKmh), _ready(game::TrafficController::trafficReady, [this] { Apply(); }) {}
+
+private:
+    void Apply() const {
+        const game::TrafficController* traffic = game::TrafficController::Instance();
+        if (traffic == nullptr) {
+            return;
+        }
+        // The spawner keeps the rivals in race order.
+        for (std::size_t i = 0; i < _speeds.size() && i < traffic->usableRacerAI.size(); ++i) {
+            game::AIController& rival = *traffic->usableRacerAI[i];
+            rival.minSpeed = rival.maxSpeed = rival.topSpeed = _speeds[i];
+        }
+    }
+
+    const std::vector<float>& _speeds;
+    engine::ScopedSubscription<> _ready;
+};
+
+// What a career ride's summary tells beyond the run: whether the race offered its skip.
+struct RaceWatch {
+    bool skipOffered = false;
+
+    void Frame() {
+        const game::GameController* run = game::GameController::Instance();
+        const game::ExtraLifeUIController* dialog =
+            run != nullptr ? run->extraLifeUIController : nullptr;
+        if (dialog != nullptr && dialog->IsOpen() && dialog->IsRaceForm()) {
+            skipOffered = true;
+        }
+    }
+};
+
 // After the first frame the spawner has made and reset its traffic: placed vehicles join the
 // road then.
 engine::Result<void> PlaceVehicles(const std::vector<PlacedVehicle>& placed) {
@@ -468,8 +518,10 @@ engine::Result<void> PlaceVehicles(const std::vector<PlacedVehicle>& placed) {
 
 // Steps frames until the loop or the scenario's length ends the ride, or its game over does;
 // the number of frames stepped.
-engine::Result<int> StepFrames(const RideScenario& s, RideLoop* loop, RideRecorder& recorder) {
+engine::Result<int> StepFrames(const RideScenario& s, RideLoop* loop, RideRecorder& recorder,
+                               RaceWatch& race) {
     RideInput input(s, loop);
+    const RivalPaces paces(s.raceOverrides.rivalSpeedsKmh);
     int frame = 0;
     const engine::ScopedPollHook pollHook([&] { input.Poll(frame); });
     const int totalFrames = std::max(1, static_cast<int>(std::lround(s.seconds * 60.0f)));
@@ -492,22 +544,30 @@ engine::Result<int> StepFrames(const RideScenario& s, RideLoop* loop, RideRecord
         if (loop != nullptr)
             loop->EndFrame();
         recorder.EndFrame(frame);
+        race.Frame();
         // A headless ride ends at its game over, unless its timeline still has steps to take
         // there (a tap on the results screen).
         if (game::GameController::Status == game::GameStatus::GameOver &&
             (loop == nullptr || loop->EndsAtGameOver()) && !input.HasPendingSteps()) {
+            // A headless career race goes on from its race end to the results, as a player's
+            // continue does, so the race pays (into the player's save with --save).
+            game::RacingUIController* referee = game::RacingUIController::Instance();
+            if (loop == nullptr && referee != nullptr && referee->IsRaceEndOpen()) {
+                referee->ButtonContinueClicked();
+            }
             return frame + 1;
         }
     }
 }
 
 // The loop's Begin, the frames, and its End once the frames have begun.
-engine::Result<int> RideFrames(const RideScenario& s, RideLoop* loop, RideRecorder& recorder) {
+engine::Result<int> RideFrames(const RideScenario& s, RideLoop* loop, RideRecorder& recorder,
+                               RaceWatch& race) {
     if (loop != nullptr) {
         if (const auto begun = loop->Begin(); !begun)
             return engine::Fail(begun.Error());
     }
-    auto frames = StepFrames(s, loop, recorder);
+    auto frames = StepFrames(s, loop, recorder, race);
     if (loop != nullptr)
         loop->End();
     return frames;
@@ -517,6 +577,66 @@ engine::Result<int> RideFrames(const RideScenario& s, RideLoop* loop, RideRecord
 nlohmann::json Rounded(float v) {
     // Summaries are for people and tests: six significant digits, from the exact float.
     return std::stod(fmt::format("{:.6g}", v));
+}
+
+// The traffic on the road at the end, rivals left out.
+int ActiveTraffic() {
+    const game::TrafficController* traffic = game::TrafficController::Instance();
+    if (traffic == nullptr) {
+        return 0;
+    }
+    return static_cast<int>(std::count_if(
+        traffic->activeAI.begin(), traffic->activeAI.end(),
+        [](const game::AIController* car) { return car->type != game::AIType::Racer; }));
+}
+
+// A career race's outcome: the verdict, each racer's place and time, who was eliminated, and
+// what the career holds after it (the save's unlock and lost attempts of the race).
+void AddRaceSummary(const RaceWatch& watch, int coinsBefore, nlohmann::json& j) {
+    const game::RacingUIController* referee = game::RacingUIController::Instance();
+    const game::RacingController* catalogue = game::RacingController::Instance();
+    if (referee == nullptr || catalogue == nullptr) {
+        return;
+    }
+    const game::RaceData& race = catalogue->currentRace;
+    const game::MapType map = game::ApplicationController::CurrentMapType;
+    j["race"] = {{"id", race.id},
+                 {"raceMode", std::string(game::ToString(race.raceMode))},
+                 {"bonusType", std::string(game::ToString(race.bonusType))}};
+    j["IsWin"] = game::RacingUIController::IsWin;
+    j["IsBonusWin"] = game::RacingUIController::IsBonusWin;
+    nlohmann::json racers = nlohmann::json::array();
+    nlohmann::json eliminated = nlohmann::json::array();
+    std::vector<const game::RacerCursor*> byElimination;
+    for (const game::RacerCursor& racer : referee->Racers()) {
+        const bool ended = racer.raceEnded;
+        racers.push_back({{"label", std::string(game::ToString(racer.label))},
+                          {"name", racer.Name},
+                          {"finalPos", ended ? racer.finalPos : referee->GetRacePosition(racer)},
+                          {"finalTime", std::isfinite(racer.finalTime) ? Rounded(racer.finalTime)
+                                                                       : nlohmann::json(nullptr)},
+                          {"eliminated", racer.eliminated}});
+        if (racer.eliminated) {
+            byElimination.push_back(&racer);
+        }
+    }
+    std::stable_sort(byElimination.begin(), byElimination.end(),
+                     [](const game::RacerCursor* a, const game::RacerCursor* b) {
+                         return a->finalTime < b->finalTime;
+                     });
+    for (const game::RacerCursor* racer : byElimination) {
+        eliminated.push_back({{"label", std::string(game::ToString(racer->label))},
+                              {"seconds", Rounded(racer->finalTime)}});
+    }
+    j["racers"] = racers;
+    j["position"] = racers.empty() ? nlohmann::json(nullptr) : racers[0]["finalPos"];
+    j["eliminations"] = eliminated;
+    j["skipOffered"] = watch.skipOffered;
+    j["raceEnded"] = game::GameController::Status == game::GameStatus::GameOver;
+    j["coinsPaid"] = game::DataController::Coins() - coinsBefore;
+    j["lastUnlockedRaceId"] = game::DataController::GetLastUnlockedRaceIdForMapType(map);
+    j["lostCount"] = game::DataController::GetLoseRaceCountForRace(map, race.id);
+    j["careerMap"] = std::string(game::ToString(game::ApplicationController::CurrentMapType));
 }
 
 nlohmann::json Summary(const RideScenario& s, const std::string& model, int frames,
@@ -582,12 +702,23 @@ engine::Result<nlohmann::json> RunRide(const RideScenario& s, const std::string&
     if (!trace)
         return engine::Fail(trace.Error());
     RideRecorder recorder(std::move(trace).Value());
-    const auto frames = RideFrames(s, loop, recorder);
+    // What a career race changes in the save is read against its state before the ride.
+    const game::MapType map = game::ApplicationController::CurrentMapType;
+    const int coinsBefore = game::DataController::Coins();
+    RaceWatch race;
+    const auto frames = RideFrames(s, loop, recorder, race);
     if (!frames)
         return engine::Fail(frames.Error());
     if (const auto written = recorder.FinishTrace(tracePath); !written)
         return engine::Fail(written.Error());
-    return Summary(s, world.Value().bike, frames.Value(), recorder);
+    nlohmann::json summary = Summary(s, world.Value().bike, frames.Value(), recorder);
+    summary["time"] = std::string(game::ToString(world.Value().timeOfDay));
+    summary["activeTraffic"] = ActiveTraffic();
+    if (s.mode == game::GameType::Racing) {
+        AddRaceSummary(race, coinsBefore, summary);
+        summary["map"] = std::string(game::ToString(map));
+    }
+    return summary;
 }
 
 }  // namespace app

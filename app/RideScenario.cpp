@@ -245,40 +245,74 @@ bool ParseRace(Reader& r, const json& race, RideScenario& s) {
     const std::string path = "race";
     if (!race.is_object())
         return r.Fail(path, "expected an object");
-    if (!r.OnlyKnown(
-            race, path,
-            {"id", "mode", "bonus", "distance", "difficulty", "trafficRate", "trafficMobility",
-             "policeRate", "time", "bonusTime", "rain", "snow", "racers"})) {
+    if (!r.OnlyKnown(race, path,
+                     {"catalogue", "id", "mode", "bonus", "distance", "difficulty", "trafficRate",
+                      "trafficMobility", "policeRate", "time", "bonusTime", "bonusCoin",
+                      "prizeCoin", "prizeXp", "rain", "snow", "racers", "rivalSpeeds"})) {
         return false;
+    }
+    RaceOverrides& o = s.raceOverrides;
+    if (race.contains("catalogue")) {
+        int id = 0;
+        if (!r.Integer(race["catalogue"], path + ".catalogue", id, 0, 1000))
+            return false;
+        s.catalogueRace = id;
+        if (race.contains("id"))
+            return r.Fail(path + ".id", "a catalogue race keeps its own id");
     }
     game::RaceData& d = s.race;
     if (race.contains("id") && !r.Integer(race["id"], path + ".id", d.id, 0, 1000))
         return false;
-    if (race.contains("mode") && !r.Enum(race["mode"], path + ".mode", d.raceMode))
-        return false;
-    if (race.contains("bonus") && !r.Enum(race["bonus"], path + ".bonus", d.bonusType))
-        return false;
-    const std::pair<const char*, float*> numbers[] = {
-        {"distance", &d.distance},       {"difficulty", &d.difficulty},
-        {"trafficRate", &d.trafficRate}, {"trafficMobility", &d.trafficMobility},
-        {"policeRate", &d.policeRate},   {"time", &d.time},
-        {"bonusTime", &d.bonusTime}};
+    if (race.contains("mode")) {
+        game::RaceMode mode{};
+        if (!r.Enum(race["mode"], path + ".mode", mode))
+            return false;
+        o.mode = mode;
+    }
+    if (race.contains("bonus")) {
+        game::RaceBonusType bonus{};
+        if (!r.Enum(race["bonus"], path + ".bonus", bonus))
+            return false;
+        o.bonus = bonus;
+    }
+    const std::pair<const char*, std::optional<float>*> numbers[] = {
+        {"distance", &o.distance},       {"difficulty", &o.difficulty},
+        {"trafficRate", &o.trafficRate}, {"trafficMobility", &o.trafficMobility},
+        {"policeRate", &o.policeRate},   {"time", &o.time},
+        {"bonusTime", &o.bonusTime}};
     for (const auto& [name, field] : numbers) {
         const bool share = std::string_view(name) != "distance" &&
                            std::string_view(name) != "time" &&
                            std::string_view(name) != "bonusTime";
-        if (race.contains(name) &&
-            !r.Number(race[name], path + "." + name, *field, 0.0f, share ? 1.0f : 1e6f)) {
-            return false;
+        float value = 0.0f;
+        if (race.contains(name)) {
+            if (!r.Number(race[name], path + "." + name, value, 0.0f, share ? 1.0f : 1e6f))
+                return false;
+            *field = value;
         }
     }
-    if (race.contains("rain") && !r.Bool(race["rain"], path + ".rain", d.rain))
-        return false;
-    if (race.contains("snow") && !r.Bool(race["snow"], path + ".snow", d.snow))
-        return false;
+    const std::pair<const char*, std::optional<int>*> coins[] = {
+        {"prizeCoin", &o.prizeCoin}, {"prizeXp", &o.prizeXp}, {"bonusCoin", &o.bonusCoin}};
+    for (const auto& [name, field] : coins) {
+        int value = 0;
+        if (race.contains(name)) {
+            if (!r.Integer(race[name], path + "." + name, value, 0, 10000000))
+                return false;
+            *field = value;
+        }
+    }
+    for (const auto& [name, field] :
+         {std::pair<const char*, std::optional<bool>*>{"rain", &o.rain}, {"snow", &o.snow}}) {
+        bool on = false;
+        if (race.contains(name)) {
+            if (!r.Bool(race[name], path + "." + name, on))
+                return false;
+            *field = on;
+        }
+    }
     if (race.contains("racers")) {
         const json& racers = race["racers"];
-        if (!racers.is_array() || racers.size() > 20)
+        if (!racers.is_array() || racers.size() > game::TrafficController::MaxRacers)
             return r.Fail(path + ".racers", "expected a list of at most 20 vehicle names");
         for (std::size_t i = 0; i < racers.size(); ++i) {
             std::string name;
@@ -287,6 +321,19 @@ bool ParseRace(Reader& r, const json& race, RideScenario& s) {
             s.raceRacers.push_back(name);
         }
     }
+    if (race.contains("rivalSpeeds")) {
+        const json& speeds = race["rivalSpeeds"];
+        if (!speeds.is_array() || speeds.size() > game::TrafficController::MaxRacers)
+            return r.Fail(path + ".rivalSpeeds", "expected a list of at most 20 speeds (km/h)");
+        for (std::size_t i = 0; i < speeds.size(); ++i) {
+            float speed = 0.0f;
+            if (!r.Number(speeds[i], path + ".rivalSpeeds[" + std::to_string(i) + "]", speed, 1.0f,
+                          400.0f))
+                return false;
+            o.rivalSpeedsKmh.push_back(speed);
+        }
+    }
+    o.ApplyTo(d);
     return true;
 }
 
@@ -384,6 +431,32 @@ constexpr std::pair<std::string_view, engine::KeyCode> KeyNames[] = {
 };
 
 }  // namespace
+
+void RaceOverrides::ApplyTo(game::RaceData& race) const {
+    if (mode)
+        race.raceMode = *mode;
+    if (bonus)
+        race.bonusType = *bonus;
+    const std::pair<const std::optional<float>*, float*> numbers[] = {
+        {&distance, &race.distance},       {&difficulty, &race.difficulty},
+        {&trafficRate, &race.trafficRate}, {&trafficMobility, &race.trafficMobility},
+        {&policeRate, &race.policeRate},   {&time, &race.time},
+        {&bonusTime, &race.bonusTime}};
+    for (const auto& [given, field] : numbers) {
+        if (*given)
+            *field = **given;
+    }
+    if (prizeCoin)
+        race.prizeCoin = *prizeCoin;
+    if (prizeXp)
+        race.prizeXp = *prizeXp;
+    if (bonusCoin)
+        race.bonusCoin = *bonusCoin;
+    if (rain)
+        race.rain = *rain;
+    if (snow)
+        race.snow = *snow;
+}
 
 std::optional<engine::KeyCode> ParseKey(const std::string& text) {
     const std::string lower = Lower(text);

@@ -48,6 +48,20 @@ struct BikeOverrides {
     std::optional<bool> hasExtraLife;
 };
 
+// The career race fields a scenario gives (over a catalogue race, or over the defaults).
+struct RaceOverrides {
+    std::optional<game::RaceMode> mode;
+    std::optional<game::RaceBonusType> bonus;
+    std::optional<float> distance, difficulty, trafficRate, trafficMobility, policeRate, time,
+        bonusTime;
+    std::optional<int> prizeCoin, prizeXp, bonusCoin;
+    std::optional<bool> rain, snow;
+    // The rivals' speeds in km/h, in race order: each rides at that pace whatever the difficulty.
+    std::vector<float> rivalSpeedsKmh;
+
+    void ApplyTo(game::RaceData& race) const;
+};
+
 struct RideScenario {
     game::GameType mode = game::GameType::FreeRide;
     game::MapType map = game::MapType::Village;
@@ -65,8 +79,12 @@ struct RideScenario {
     std::optional<float> sfxVolume, musicVolume;  // the settings' volumes 0..1; unset: the save's
     // Unset: JOYSTICK (keys, pads and the bot) for tool rides.
     std::optional<game::ControlMode> controls;
-    game::RaceData race;                  // career races
+    game::RaceData race;                  // career races given inline
     std::vector<std::string> raceRacers;  // career rivals' vehicle names, in order
+    // Career races from the catalogue: the map's race of this id, with the fields the scenario's
+    // race gives laid over it.
+    std::optional<int> catalogueRace;
+    RaceOverrides raceOverrides;
     int targetDistanceKm = 3;             // online races
     bool isPlayer1 = true;                // online races
     std::vector<TimelineEntry> timeline;  // by frame, ascending
@@ -85,6 +103,7 @@ struct RideFlags {
     std::optional<std::uint32_t> seed;
     std::optional<float> seconds;
     std::optional<float> botSkill;  // --bot alone gives DefaultBotSkill
+    std::optional<int> race;        // --race: the catalogue race of the map (career)
     bool save = false;              // --save: a headless ride on the player's save
 };
 inline constexpr float DefaultBotSkill = 0.8f;
