@@ -467,14 +467,15 @@ public:
 
 private:
     void Apply() const {
-        const game::TrafficController* traffic = game::TrafficController::Instance();
-        if (traffic == nullptr) {
+        const game::RacingController* catalogue = game::RacingController::Instance();
+        if (catalogue == nullptr) {
             return;
         }
-        // The spawner keeps the rivals in race order.
-        for (std::size_t i = 0; i < _speeds.size() && i < traffic->usableRacerAI.size(); ++i) {
-            game::AIController& rival = *traffic->usableRacerAI[i];
-            rival.minSpeed = rival.maxSpeed = rival.topSpeed = _speeds[i];
+        const std::vector<game::RacerLabels>& rivals = catalogue->currentRace.racers;
+        for (std::size_t i = 0; i < _speeds.size() && i < rivals.size(); ++i) {
+            if (game::AIController* rival = catalogue->GetAiControllerForRacer(rivals[i])) {
+                rival->minSpeed = rival->maxSpeed = rival->topSpeed = _speeds[i];
+            }
         }
     }
 
