@@ -52,6 +52,11 @@ int SqliteStatement::Step() {
 }
 
 void SqliteStatement::Reset() {
+    // sqlite3_clear_bindings, unlike the other calls, does not take a statement that failed to
+    // prepare (a save whose table lost its key constraint): it would crash the first write.
+    if (_statement == nullptr) {
+        return;
+    }
     sqlite3_reset(_statement);
     sqlite3_clear_bindings(_statement);
 }
