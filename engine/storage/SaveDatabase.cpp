@@ -51,7 +51,10 @@ constexpr const char* DatabaseFileName = "save.db";
 constexpr const char* KeyFileName = "save.key";
 // "LNSP": marks the file as this game's save.
 constexpr std::int64_t ApplicationId = 0x4C4E5350;
-constexpr std::int64_t SchemaVersion = 1;
+// Layout 2 added the write number of every value and the record of the save's writes; a save of
+// layout 1 is brought up to it on its first read-write open.
+constexpr std::int64_t SchemaVersion = 2;
+constexpr std::int64_t FirstLayout = 1;
 // How long to wait for another process (a second copy of the game, the save
 // command line) that holds the write lock, in milliseconds.
 constexpr int BusyTimeoutMs = 2000;
@@ -148,9 +151,12 @@ bool CreateSchema(sqlite3* db) {
     const std::string sql = fmt::format(
         "BEGIN IMMEDIATE;"
         "CREATE TABLE IF NOT EXISTS obscured_values (key TEXT PRIMARY KEY NOT NULL, "
-        "type INTEGER NOT NULL, nonce BLOB NOT NULL, sealed BLOB NOT NULL);"
+        "type INTEGER NOT NULL, nonce BLOB NOT NULL, sealed BLOB NOT NULL, "
+        "written INTEGER NOT NULL DEFAULT 0);"
         "CREATE TABLE IF NOT EXISTS plain_values (key TEXT PRIMARY KEY NOT NULL, "
         "value INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS obscured_manifest (id INTEGER PRIMARY KEY CHECK (id = 1), "
+        "nonce BLOB NOT NULL, sealed BLOB NOT NULL);"
         "PRAGMA application_id = {};"
         "PRAGMA user_version = {};"
         "COMMIT;",
@@ -179,9 +185,10 @@ std::string ColumnsOf(sqlite3* db, std::string_view table) {
     return columns;
 }
 
-// Our own save has exactly our two tables (and their key indexes) with the
-// expected columns; anything else is another program's database.
-bool SchemaIsOurs(sqlite3* db) {
+// Our own save has exactly the tables of its layout (and their key indexes)
+// with the expected columns; anything else is another program's database.
+bool SchemaIsOurs(sqlite3* db, std::string_view version) {
+    const bool first = version == std::to_string(FirstLayout);
     SqliteStatement objects(db, "SELECT type, name FROM sqlite_schema");
     if (!objects.Valid()) {
         return false;
@@ -190,14 +197,20 @@ bool SchemaIsOurs(sqlite3* db) {
     while (objects.Step() == SQLITE_ROW) {
         const std::string_view type = objects.ColumnText(0);
         const std::string_view name = objects.ColumnText(1);
-        if (type == "table" && (name == "obscured_values" || name == "plain_values")) {
+        if (type == "table" && (name == "obscured_values" || name == "plain_values" ||
+                                (!first && name == "obscured_manifest"))) {
             ++tables;
         } else if (!(type == "index" && name.starts_with("sqlite_autoindex_"))) {
             return false;
         }
     }
-    return tables == 2 && ColumnsOf(db, "obscured_values") == "key,type,nonce,sealed" &&
-           ColumnsOf(db, "plain_values") == "key,value";
+    if (first) {
+        return tables == 2 && ColumnsOf(db, "obscured_values") == "key,type,nonce,sealed" &&
+               ColumnsOf(db, "plain_values") == "key,value";
+    }
+    return tables == 3 && ColumnsOf(db, "obscured_values") == "key,type,nonce,sealed,written" &&
+           ColumnsOf(db, "plain_values") == "key,value" &&
+           ColumnsOf(db, "obscured_manifest") == "id,nonce,sealed";
 }
 
 // Whether an SQLite error says the file itself is bad (not a database,
@@ -306,7 +319,7 @@ OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsNam
     std::optional<std::string> version = QueryText(attempt.db, "PRAGMA user_version", rc);
     std::optional<std::string> objectCount =
         QueryText(attempt.db, "SELECT count(*) FROM sqlite_schema", rc);
-    const bool ours = applicationId && version && objectCount && SchemaIsOurs(attempt.db);
+    const bool ours = applicationId && version && objectCount && SchemaIsOurs(attempt.db, *version);
     ExecuteSql(attempt.db, "COMMIT");
     if (!applicationId || !version || !objectCount) {
         return failSql();
@@ -319,7 +332,7 @@ OpenAttempt TryOpen(const std::filesystem::path& path, const std::string& vfsNam
         if (*applicationId != std::to_string(ApplicationId)) {
             return fail("it is another program's database", true);
         }
-        if (*version != std::to_string(SchemaVersion)) {
+        if (*version != std::to_string(SchemaVersion) && *version != std::to_string(FirstLayout)) {
             return fail("it has save layout " + *version +
                             ", this version of the game reads layout " +
                             std::to_string(SchemaVersion),
@@ -461,6 +474,79 @@ sqlite3* OpenOrRecover(const std::filesystem::path& path, const std::string& vfs
     return nullptr;
 }
 
+std::int64_t LayoutOf(sqlite3* db) {
+    int rc = SQLITE_OK;
+    const std::optional<std::string> version = QueryText(db, "PRAGMA user_version", rc);
+    return version == std::to_string(FirstLayout) ? FirstLayout : SchemaVersion;
+}
+
+// Gives every value of a layout-1 save its write number and the save its record of writes, in
+// one transaction. A value that does not open is left as it was (it still does not open).
+bool MoveToCurrentLayout(sqlite3* db, const SealingKey& key) {
+    if (ExecuteSql(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        return false;
+    }
+    if (LayoutOf(db) != FirstLayout) {
+        return ExecuteSql(db, "COMMIT") == SQLITE_OK;
+    }
+    constexpr std::uint64_t Written = 1;
+    std::vector<std::pair<std::string, SealedBytes>> resealed;
+    {
+        SqliteStatement rows(db, "SELECT key, type, nonce, sealed FROM obscured_values");
+        while (rows.Valid() && rows.Step() == SQLITE_ROW) {
+            const std::string_view name = rows.ColumnText(0);
+            const std::optional<ValueType> type = TypeFromCode(rows.ColumnInt64(1));
+            if (!type) {
+                continue;
+            }
+            if (auto value = OpenFirstLayoutValue(key, name, *type, rows.ColumnBlob(2),
+                                                  rows.ColumnBlob(3))) {
+                resealed.emplace_back(name, SealValue(key, name, *value, Written));
+            }
+        }
+    }
+    bool moved = ExecuteSql(db,
+                            "ALTER TABLE obscured_values ADD COLUMN written INTEGER NOT NULL "
+                            "DEFAULT 0;"
+                            "CREATE TABLE obscured_manifest (id INTEGER PRIMARY KEY CHECK (id = "
+                            "1), nonce BLOB NOT NULL, sealed BLOB NOT NULL);") == SQLITE_OK;
+    Manifest manifest;
+    manifest.lastWrite = Written;
+    SqliteStatement update(db,
+                           "UPDATE obscured_values SET nonce = ?1, sealed = ?2, written = ?3 "
+                           "WHERE key = ?4");
+    for (const auto& [name, sealed] : resealed) {
+        if (!moved) {
+            break;
+        }
+        update.BindBlob(1, sealed.nonce);
+        update.BindBlob(2, sealed.sealed);
+        update.BindInt64(3, static_cast<std::int64_t>(Written));
+        update.BindText(4, name);
+        moved = update.Step() == SQLITE_DONE;
+        update.Reset();
+        manifest.written.emplace(name, Written);
+    }
+    if (moved) {
+        const SealedBytes record = SealManifest(key, manifest);
+        SqliteStatement insert(
+            db, "INSERT INTO obscured_manifest (id, nonce, sealed) VALUES (1, ?1, ?2)");
+        insert.BindBlob(1, record.nonce);
+        insert.BindBlob(2, record.sealed);
+        moved = insert.Step() == SQLITE_DONE;
+    }
+    const std::string layout = fmt::format("PRAGMA user_version = {}", SchemaVersion);
+    if (!moved || ExecuteSql(db, layout.c_str()) != SQLITE_OK ||
+        ExecuteSql(db, "COMMIT") != SQLITE_OK) {
+        Log::Error("save: could not bring the save to layout {} ({}); it is kept as it was",
+                   SchemaVersion, sqlite3_errmsg(db));
+        ExecuteSql(db, "ROLLBACK");
+        return false;
+    }
+    Log::Info("save: brought the save to layout {} ({} values)", SchemaVersion, resealed.size());
+    return true;
+}
+
 bool HasSealedValues(sqlite3* db) {
     int rc = SQLITE_OK;
     const std::optional<std::string> any =
@@ -474,7 +560,7 @@ std::unique_ptr<SaveDatabase::Impl> MakeImpl(sqlite3* db, std::filesystem::path 
     auto impl = std::make_unique<SaveDatabase::Impl>();
     impl->db = db;
     impl->path = std::move(path);
-    impl->obscured = std::make_unique<SqliteObscuredStore>(db, key);
+    impl->obscured = std::make_unique<SqliteObscuredStore>(db, key, static_cast<int>(LayoutOf(db)));
     impl->plain = std::make_unique<SqlitePlainStore>(db);
     sodium_memzero(key.data(), key.size());
     return impl;
@@ -645,7 +731,30 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::filesystem::path& da
         }
     }
 
-    return std::unique_ptr<SaveDatabase>(new SaveDatabase(MakeImpl(db, databasePath, keyFile.key)));
+    if (!readOnly && LayoutOf(db) == FirstLayout && !MoveToCurrentLayout(db, keyFile.key)) {
+        sodium_memzero(keyFile.key.data(), keyFile.key.size());
+        sqlite3_close(db);
+        return nullptr;
+    }
+    auto database =
+        std::unique_ptr<SaveDatabase>(new SaveDatabase(MakeImpl(db, databasePath, keyFile.key)));
+    // Rows deleted, or copied back from an older copy of the save, read as their defaults; the
+    // player hears of them once, here.
+    const std::vector<std::string> changed =
+        database->_impl->obscured->CheckAgainstManifest(!readOnly);
+    if (!changed.empty()) {
+        std::string list;
+        for (std::size_t i = 0; i < changed.size() && i < 10; ++i) {
+            list += (i == 0 ? "" : "; ") + changed[i];
+        }
+        if (changed.size() > 10) {
+            list += fmt::format("; and {} more", changed.size() - 10);
+        }
+        Log::Warning(
+            "save: {} value(s) were changed outside the game and read as their defaults: {}",
+            changed.size(), list);
+    }
+    return database;
 }
 
 std::unique_ptr<SaveDatabase> SaveDatabase::OpenInMemory() {

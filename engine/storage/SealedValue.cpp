@@ -9,7 +9,9 @@ namespace {
 
 // Marks the associated data as ours and versions the layout: a change of the
 // encoding gets a new tag instead of silently misreading old values.
-constexpr std::string_view AssociatedDataTag = "lanesplit-save-1";
+constexpr std::string_view FirstLayoutTag = "lanesplit-save-1";
+constexpr std::string_view AssociatedDataTag = "lanesplit-save-2";
+constexpr std::string_view ManifestTag = "lanesplit-manifest-1";
 
 constexpr std::array<std::string_view, 6> TypeNames = {"int32", "int64",  "float",
                                                        "bool",  "string", "int32list"};
@@ -42,13 +44,54 @@ std::uint64_t GetU64(std::span<const unsigned char> bytes) {
     return value;
 }
 
-// Tag, one type byte, then the key name: the fixed-size prefix keeps the
-// boundary between type and name unambiguous.
-std::vector<unsigned char> AssociatedData(std::string_view key, ValueType type) {
+// Tag, one type byte, the write number, then the key name: the fixed-size
+// prefix keeps the boundary between them and the name unambiguous.
+std::vector<unsigned char> AssociatedData(std::string_view key, ValueType type,
+                                          std::uint64_t written) {
     std::vector<unsigned char> data(AssociatedDataTag.begin(), AssociatedDataTag.end());
+    data.push_back(static_cast<unsigned char>(type));
+    PutU64(data, written);
+    data.insert(data.end(), key.begin(), key.end());
+    return data;
+}
+
+std::vector<unsigned char> FirstLayoutAssociatedData(std::string_view key, ValueType type) {
+    std::vector<unsigned char> data(FirstLayoutTag.begin(), FirstLayoutTag.end());
     data.push_back(static_cast<unsigned char>(type));
     data.insert(data.end(), key.begin(), key.end());
     return data;
+}
+
+SealedBytes Seal(const SealingKey& sealingKey, const std::vector<unsigned char>& plain,
+                 const std::vector<unsigned char>& associated) {
+    SealedBytes result;
+    randombytes_buf(result.nonce.data(), result.nonce.size());
+    result.sealed.resize(plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    unsigned long long sealedSize = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(result.sealed.data(), &sealedSize, plain.data(),
+                                               plain.size(), associated.data(), associated.size(),
+                                               nullptr, result.nonce.data(), sealingKey.data());
+    result.sealed.resize(static_cast<std::size_t>(sealedSize));
+    return result;
+}
+
+std::optional<std::vector<unsigned char>> Open(const SealingKey& sealingKey,
+                                               const std::vector<unsigned char>& associated,
+                                               std::span<const unsigned char> nonce,
+                                               std::span<const unsigned char> sealed) {
+    if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES ||
+        sealed.size() < crypto_aead_xchacha20poly1305_ietf_ABYTES) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> plain(sealed.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    unsigned long long plainSize = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            plain.data(), &plainSize, nullptr, sealed.data(), sealed.size(), associated.data(),
+            associated.size(), nonce.data(), sealingKey.data()) != 0) {
+        return std::nullopt;
+    }
+    plain.resize(static_cast<std::size_t>(plainSize));
+    return plain;
 }
 
 }  // namespace
@@ -153,37 +196,92 @@ std::optional<SavedValue> DecodeValue(ValueType type, std::span<const unsigned c
     return std::nullopt;
 }
 
-SealedBytes SealValue(const SealingKey& sealingKey, std::string_view key, const SavedValue& value) {
-    const std::vector<unsigned char> plain = EncodeValue(value);
-    const std::vector<unsigned char> associated = AssociatedData(key, TypeOf(value));
-    SealedBytes result;
-    randombytes_buf(result.nonce.data(), result.nonce.size());
-    result.sealed.resize(plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
-    unsigned long long sealedSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(result.sealed.data(), &sealedSize, plain.data(),
-                                               plain.size(), associated.data(), associated.size(),
-                                               nullptr, result.nonce.data(), sealingKey.data());
-    result.sealed.resize(static_cast<std::size_t>(sealedSize));
-    return result;
+SealedBytes SealValue(const SealingKey& sealingKey, std::string_view key, const SavedValue& value,
+                      std::uint64_t written) {
+    return Seal(sealingKey, EncodeValue(value), AssociatedData(key, TypeOf(value), written));
 }
 
 std::optional<SavedValue> OpenValue(const SealingKey& sealingKey, std::string_view key,
-                                    ValueType type, std::span<const unsigned char> nonce,
+                                    ValueType type, std::uint64_t written,
+                                    std::span<const unsigned char> nonce,
                                     std::span<const unsigned char> sealed) {
-    if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES ||
-        sealed.size() < crypto_aead_xchacha20poly1305_ietf_ABYTES) {
+    const auto plain = Open(sealingKey, AssociatedData(key, type, written), nonce, sealed);
+    if (!plain) {
         return std::nullopt;
     }
-    const std::vector<unsigned char> associated = AssociatedData(key, type);
-    std::vector<unsigned char> plain(sealed.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES);
-    unsigned long long plainSize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            plain.data(), &plainSize, nullptr, sealed.data(), sealed.size(), associated.data(),
-            associated.size(), nonce.data(), sealingKey.data()) != 0) {
+    return DecodeValue(type, *plain);
+}
+
+std::optional<SavedValue> OpenFirstLayoutValue(const SealingKey& sealingKey, std::string_view key,
+                                               ValueType type, std::span<const unsigned char> nonce,
+                                               std::span<const unsigned char> sealed) {
+    const auto plain = Open(sealingKey, FirstLayoutAssociatedData(key, type), nonce, sealed);
+    if (!plain) {
         return std::nullopt;
     }
-    plain.resize(static_cast<std::size_t>(plainSize));
-    return DecodeValue(type, plain);
+    return DecodeValue(type, *plain);
+}
+
+// Last write number, key count, then per key in order: name length, name, write number.
+std::vector<unsigned char> EncodeManifest(const Manifest& manifest) {
+    std::vector<unsigned char> out;
+    PutU64(out, manifest.lastWrite);
+    PutU32(out, static_cast<std::uint32_t>(manifest.written.size()));
+    for (const auto& [key, written] : manifest.written) {
+        PutU32(out, static_cast<std::uint32_t>(key.size()));
+        out.insert(out.end(), key.begin(), key.end());
+        PutU64(out, written);
+    }
+    return out;
+}
+
+std::optional<Manifest> DecodeManifest(std::span<const unsigned char> bytes) {
+    if (bytes.size() < 12) {
+        return std::nullopt;
+    }
+    Manifest manifest;
+    manifest.lastWrite = GetU64(bytes);
+    const std::uint32_t count = GetU32(bytes.subspan(8));
+    std::size_t offset = 12;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (bytes.size() - offset < 4) {
+            return std::nullopt;
+        }
+        const std::uint32_t length = GetU32(bytes.subspan(offset));
+        offset += 4;
+        if (bytes.size() - offset < std::uint64_t{length} + 8) {
+            return std::nullopt;
+        }
+        std::string key(reinterpret_cast<const char*>(bytes.data() + offset), length);
+        offset += length;
+        const std::uint64_t written = GetU64(bytes.subspan(offset));
+        offset += 8;
+        if (!manifest.written.empty() && manifest.written.rbegin()->first >= key) {
+            return std::nullopt;
+        }
+        manifest.written.emplace_hint(manifest.written.end(), std::move(key), written);
+    }
+    if (offset != bytes.size()) {
+        return std::nullopt;
+    }
+    return manifest;
+}
+
+SealedBytes SealManifest(const SealingKey& sealingKey, const Manifest& manifest) {
+    return Seal(sealingKey, EncodeManifest(manifest),
+                std::vector<unsigned char>(ManifestTag.begin(), ManifestTag.end()));
+}
+
+std::optional<Manifest> OpenManifest(const SealingKey& sealingKey,
+                                     std::span<const unsigned char> nonce,
+                                     std::span<const unsigned char> sealed) {
+    const auto plain =
+        Open(sealingKey, std::vector<unsigned char>(ManifestTag.begin(), ManifestTag.end()), nonce,
+             sealed);
+    if (!plain) {
+        return std::nullopt;
+    }
+    return DecodeManifest(*plain);
 }
 
 SealingKey RandomSealingKey() {

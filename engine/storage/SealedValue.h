@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,13 +41,36 @@ std::vector<unsigned char> EncodeValue(const SavedValue& value);
 // Nothing when the bytes are not a well-formed value of `type`.
 std::optional<SavedValue> DecodeValue(ValueType type, std::span<const unsigned char> bytes);
 
-// A fresh random nonce on every call.
-SealedBytes SealValue(const SealingKey& sealingKey, std::string_view key, const SavedValue& value);
-// Nothing when the value was edited, truncated, sealed under another key name
-// or type, or with another installation's key.
+// A fresh random nonce on every call. `written` is the number of the save's write that seals the
+// value; it is sealed with it, so a row copied back from an earlier write is told apart.
+SealedBytes SealValue(const SealingKey& sealingKey, std::string_view key, const SavedValue& value,
+                      std::uint64_t written);
+// Nothing when the value was edited, truncated, sealed under another key name,
+// type or write number, or with another installation's key.
 std::optional<SavedValue> OpenValue(const SealingKey& sealingKey, std::string_view key,
-                                    ValueType type, std::span<const unsigned char> nonce,
+                                    ValueType type, std::uint64_t written,
+                                    std::span<const unsigned char> nonce,
                                     std::span<const unsigned char> sealed);
+// A value sealed by a save of the first layout, before values carried their write number.
+std::optional<SavedValue> OpenFirstLayoutValue(const SealingKey& sealingKey, std::string_view key,
+                                               ValueType type, std::span<const unsigned char> nonce,
+                                               std::span<const unsigned char> sealed);
+
+// Every key of the save with the number of the write that last set it, sealed in the same
+// transaction as that write: a row deleted, or copied back from an older copy of the save, no
+// longer matches it.
+struct Manifest {
+    std::uint64_t lastWrite = 0;
+    std::map<std::string, std::uint64_t, std::less<>> written;
+};
+
+std::vector<unsigned char> EncodeManifest(const Manifest& manifest);
+// Nothing unless the bytes are exactly a manifest (keys in order, each once).
+std::optional<Manifest> DecodeManifest(std::span<const unsigned char> bytes);
+SealedBytes SealManifest(const SealingKey& sealingKey, const Manifest& manifest);
+std::optional<Manifest> OpenManifest(const SealingKey& sealingKey,
+                                     std::span<const unsigned char> nonce,
+                                     std::span<const unsigned char> sealed);
 
 SealingKey RandomSealingKey();
 

@@ -93,7 +93,7 @@ const Damage Damages[] = {
     {"NewerSaveLayout",
      [](const auto& dir) {
          engine::SaveDatabase::Open(dir);
-         savetest::RawDatabase(dir / "save.db").Execute("PRAGMA user_version = 2");
+         savetest::RawDatabase(dir / "save.db").Execute("PRAGMA user_version = 3");
      }},
     {"AFolderNamedLikeTheSave",
      [](const auto& dir) { std::filesystem::create_directory(dir / "save.db"); }},

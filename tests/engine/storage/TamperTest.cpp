@@ -112,8 +112,9 @@ TEST(TamperedValue, SwappedKeyColumnsFailToOpenUnderEitherName) {
         raw.Execute("UPDATE obscured_values SET key = 'coins' WHERE key = 'ticketCount'");
         raw.Execute("UPDATE obscured_values SET key = 'ticketCount' WHERE key = 'swap'");
     }
-    auto database = engine::SaveDatabase::Open(dir.Path());
+    // Each row now carries the other's write number too: the opening names both, once.
     engine::LogCapture log;
+    auto database = engine::SaveDatabase::Open(dir.Path());
     EXPECT_EQ(database->Obscured().GetInt("coins", -1), -1);
     EXPECT_EQ(database->Obscured().GetInt("ticketCount", -1), -1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "coins"), 1U);
