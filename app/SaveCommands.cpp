@@ -19,6 +19,7 @@
 #include "engine/storage/SaveBackup.h"
 #include "engine/storage/SaveDatabase.h"
 #include "engine/storage/SaveFolder.h"
+#include "game/data/DataController.h"
 
 namespace app {
 namespace {
@@ -203,7 +204,7 @@ int SaveImport(const GlobalOptions& options, const std::string& file, bool repla
     if (!bytes) {
         return Fail("save import: " + bytes.Error() + "; the save was not changed");
     }
-    auto decoded = engine::DecodeSaveBackup(bytes.Value());
+    auto decoded = engine::DecodeSaveBackup(bytes.Value(), &game::DataController::IsSavedKey);
     if (!decoded) {
         return Fail("save import: " + file + ": " + decoded.Error() + "; the save was not changed");
     }

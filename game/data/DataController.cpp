@@ -3,7 +3,7 @@
 //
 // Index: [Keys] [Store access] [Currencies and progression] [Profile] [Settings]
 //        [Timers and offers] [Tutorial flags] [Per motorbike] [Per map and race]
-//        [Keys other screens own] [Reset]
+//        [Keys other screens own] [Keys the game saves] [Reset]
 #include "game/data/DataController.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -26,6 +27,7 @@ namespace game {
 namespace {
 
 // [Keys] The saved names are part of every player's save file: never rename one.
+// A new key goes into DataController::IsSavedKey too, or backups holding it are refused.
 constexpr std::string_view CoinsKey = "coins";
 constexpr std::string_view TicketsKey = "ticketCount";
 constexpr std::string_view PlayerLevelKey = "playerLevel";
@@ -823,6 +825,123 @@ void DataController::SetRideControlsHintShown() {
         Checked(engine::Prefs::Plain().SetInt(RideControlsHintShownKey, 1),
                 RideControlsHintShownKey);
     }
+}
+
+// [Keys the game saves]
+
+namespace {
+
+// A race id as the keys spell it: decimal digits.
+bool IsRaceId(std::string_view text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The rest of `key` after `prefix`, when something follows it.
+std::optional<std::string_view> After(std::string_view key, std::string_view prefix) {
+    if (key.size() > prefix.size() && key.starts_with(prefix)) {
+        return key.substr(prefix.size());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool DataController::IsSavedKey(std::string_view key) {
+    static constexpr std::string_view Fixed[] = {CoinsKey,
+                                                 TicketsKey,
+                                                 PlayerLevelKey,
+                                                 WinsKey,
+                                                 HighscoreKey,
+                                                 LaunchCountKey,
+                                                 InstallTimestampKey,
+                                                 PlayCountKey,
+                                                 MiniGameSpinCountKey,
+                                                 MultiplayerMap1WonCountKey,
+                                                 MultiplayerMap2WonCountKey,
+                                                 MultiplayerMap3WonCountKey,
+                                                 MultiplayerMap4WonCountKey,
+                                                 PlayerNameKey,
+                                                 PlayerCountryKey,
+                                                 LastSelectedCarModelKey,
+                                                 QualityLevelKey,
+                                                 ControlModeKey,
+                                                 AccelerationModeKey,
+                                                 CameraModeKey,
+                                                 SpeedUnitKmhKey,
+                                                 SfxVolumeKey,
+                                                 MusicVolumeKey,
+                                                 SensitivityKey,
+                                                 LanguageKey,
+                                                 NextLoginBonusDateKey,
+                                                 LastClaimedDailyLoginBonusDayNumberKey,
+                                                 NextFreemiumCaseWithAdDateKey,
+                                                 LastFreeStoreVisitTimeKey,
+                                                 OfferFacebookCompletedKey,
+                                                 TutorialGangSelectKey,
+                                                 ScenarioVideoKey,
+                                                 TrainingScenarioKey,
+                                                 FirstMotoBuyKey,
+                                                 FirstRaceFromGarageKey,
+                                                 TrainingMapKey,
+                                                 FirstRaceFromMapKey,
+                                                 TrainingFreeModeKey,
+                                                 TrainingOnlineModeKey,
+                                                 TrainingOnlineModeMapKey,
+                                                 TrainingCaseOpenKey,
+                                                 TrainingUpgradeKey,
+                                                 TrainingFinalRaceKey,
+                                                 TrainingTheEndKey,
+                                                 TutorialCaseOpenEventsKey,
+                                                 DataController::FreeCoinsLastClaimedTimeKey,
+                                                 DataController::LastSavedFreeCoinsProgressKey,
+                                                 DataController::InterstitialTimeStampKey,
+                                                 engine::TrustedClock::HighWaterKey};
+    if (std::find(std::begin(Fixed), std::end(Fixed), key) != std::end(Fixed)) {
+        return true;
+    }
+    for (const std::string_view prefix :
+         {CarPurchasedPrefix, CarLastSelectedColorPrefix, CarLastSelectedDecalPrefix,
+          CarLastSelectedTiresPrefix, FreeCoinsProgressKeyPrefix}) {
+        if (After(key, prefix)) {
+            return true;
+        }
+    }
+    for (const auto& entry : EnumTable<UpgradeStat>::Entries) {
+        if (After(key, RowOf(entry.value).saveKeyPrefix)) {
+            return true;
+        }
+    }
+    if (const auto items = After(key, CarItemsPrefix)) {
+        for (const std::string_view type : {"_color", "_decal", "_tire"}) {
+            if (items->size() > type.size() && items->ends_with(type)) {
+                return true;
+            }
+        }
+    }
+    if (const auto map = After(key, CustomMaxDistancePrefix)) {
+        return Parse<MapType>(*map).has_value();
+    }
+    for (const auto& entry : EnumTable<MapType>::Entries) {
+        const auto rest = After(key, entry.name);
+        if (!rest) {
+            continue;
+        }
+        if (*rest == CurrentRaceSuffix) {
+            return true;
+        }
+        if (const auto race = After(*rest, "_");
+            race && race->ends_with(LoseRaceCountSuffix) &&
+            IsRaceId(race->substr(0, race->size() - LoseRaceCountSuffix.size()))) {
+            return true;
+        }
+        if (const auto race = After(*rest, "_race");
+            race && race->ends_with(RaceBonusSuffix) &&
+            IsRaceId(race->substr(0, race->size() - RaceBonusSuffix.size()))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // [Reset]

@@ -42,6 +42,9 @@ public:
         "Landing_RaceSelectButtonShown";
     // Plain store too: the first ride's hint of the keys and pad buttons has been shown.
     static constexpr std::string_view RideControlsHintShownKey = "Ride_ControlsHintShown";
+    // Whether the game saves a value under `key` in the obscured store (a backup holding any
+    // other key is not this game's).
+    static bool IsSavedKey(std::string_view key);
 
     // What a fresh installation starts with.
     static constexpr int StartCoins = 28000;

@@ -32,17 +32,20 @@ constexpr int Rounds = 200;
 // Every RideEvery-th round kills a paying ride (about 0.9 s long here), the others an import
 // (about 40 ms): enough rides to land kills on the results paying in, in well under a minute.
 constexpr int RideEvery = 7;
-constexpr int ImportKillMaxMs = 30;
+// An import starts, opens the save and commits within about 15 to 45 ms here.
+constexpr int ImportKillMinMs = 10;
+constexpr int ImportKillMaxMs = 45;
 constexpr int RideKillMinMs = 150;
 constexpr int RideKillMaxMs = 950;
 
 json Backup(int round) {
     const std::string rider = round % 2 == 0 ? "Even" : "Odd";
-    return json{{"coins", {{"type", "int32"}, {"value", 1000 + round}}},
-                {"name", {{"type", "string"}, {"value", rider}}},
-                {"wins", {{"type", "int32"}, {"value", round}}},
-                {"carItems_kestrel_300_color", {{"type", "int32list"}, {"value", {round, 1, 2}}}},
-                {"marker" + rider, {{"type", "bool"}, {"value", true}}}};
+    return json{
+        {"coins", {{"type", "int32"}, {"value", 1000 + round}}},
+        {"name", {{"type", "string"}, {"value", rider}}},
+        {"wins", {{"type", "int32"}, {"value", round}}},
+        {"carItems_kestrel_300_color", {{"type", "int32list"}, {"value", {round, 1, 2}}}},
+        {round % 2 == 0 ? "highscore" : "playCount", {{"type", "int32"}, {"value", round}}}};
 }
 
 // The save's values without the trusted clock's mark, which every start may move on.
@@ -84,6 +87,7 @@ TEST(SaveUnderKills, NeitherImportsNorPayingRidesLeaveAMix) {
     int rideKills = 0;
     int finished = 0;
     int failures = 0;
+    int importsLanded = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -102,7 +106,8 @@ TEST(SaveUnderKills, NeitherImportsNorPayingRidesLeaveAMix) {
         } else {
             std::ofstream(file) << Backup(round).dump();
             arguments.insert(arguments.end(), {"save", "import", file.string()});
-            killAfterMs = std::uniform_int_distribution<int>(1, ImportKillMaxMs)(random);
+            killAfterMs =
+                std::uniform_int_distribution<int>(ImportKillMinMs, ImportKillMaxMs)(random);
         }
         const pid_t child = Spawn(arguments);
         ASSERT_GT(child, 0);
@@ -140,6 +145,7 @@ TEST(SaveUnderKills, NeitherImportsNorPayingRidesLeaveAMix) {
                                  before.value("coins", json::object()).value("value", 0);
         } else {
             sound = sound && (after == Values(before) || after == Backup(round));
+            importsLanded += after == Backup(round) ? 1 : 0;
         }
         if (!sound) {
             ++failures;
@@ -154,7 +160,8 @@ TEST(SaveUnderKills, NeitherImportsNorPayingRidesLeaveAMix) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "[ figures  ] " << Rounds << " rounds in " << seconds << " s: " << kills
               << " SIGKILLs (" << rideKills << " of them in rides), " << finished
-              << " runs finished first, " << failures << " saves not sound afterwards\n";
+              << " runs finished first, " << importsLanded << " imports in the save afterwards, "
+              << failures << " saves not sound afterwards\n";
     EXPECT_GT(kills, Rounds / 2) << "most kills landed after the run ended; nothing was tested";
 }
 

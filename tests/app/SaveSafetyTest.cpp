@@ -353,6 +353,13 @@ const BadFile BadFiles[] = {
          return fs::path(t.Write("deep.json", std::string(5000, '[') + std::string(5000, ']')));
      },
      "deeper"},
+    {"KeysThisGameDoesNotSave",
+     [](SaveSafety& t) {
+         return fs::path(t.Write("unknown.json", R"({"coins": {"type": "int32", "value": 1},
+             "goldBars": {"type": "int32", "value": 2}, "Village_racex_bonus": {"type": "bool",
+             "value": true}})"));
+     },
+     "\"Village_racex_bonus\", \"goldBars\""},
     {"EmptyWithoutReplaceAll", [](SaveSafety& t) { return fs::path(t.Write("empty.json", "{}")); },
      "--replace-all"},
 };
@@ -370,6 +377,21 @@ TEST_P(BadBackup, IsRefusedInOneLineNamingWhyAndTheSaveKeepsItsValues) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadBackup, ::testing::ValuesIn(BadFiles),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Every key a game run writes is one a backup may hold: the backup of a played save imports.
+TEST_F(SaveSafety, TheBackupOfAPlayedSaveImports) {
+    const std::string scenario =
+        std::string(LANESPLIT_SOURCE_DIR) + "/tests/app/scenarios/crash_into_slow_car.json";
+    ASSERT_EQ(Run("--headless --frames 2").exitCode, 0);
+    ASSERT_EQ(Run("ride --headless --save --scenario " + scenario).exitCode, 0);
+    const json played = Exported();
+    EXPECT_GT(played["coins"]["value"].get<int>(), 700) << "the ride paid nothing in";
+    const auto file = dir / "played.json";
+    ASSERT_EQ(Run("save export " + file.string()).exitCode, 0);
+    const auto imported = Run("save import " + file.string());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(Exported(), played);
+}
 
 TEST_F(SaveSafety, AnEmptyBackupEmptiesTheSaveOnlyWhenAskedTo) {
     const auto result = Run("save import --replace-all " + Write("empty.json", "{}"));
