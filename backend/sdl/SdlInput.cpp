@@ -203,6 +203,9 @@ void SdlInput::CloseController(SDL_JoystickID instanceId) {
             for (int b = 0; b < Input::JoystickButtonCount; ++b)
                 Input::SetJoystickButton(b, false);
             Input::SetAxis("Horizontal", 0.0f);
+            Input::SetAxis("Orbit X", 0.0f);
+            Input::SetAxis("Orbit Y", 0.0f);
+            Input::SetAxis("Zoom", 0.0f);
             _dpadDown = {};
             _stickPushed = {};
             FeedPadDirections();
@@ -297,6 +300,13 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
                 finger->position = {event.tfinger.x, event.tfinger.y};
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                const float notches = static_cast<float>(event.wheel.y);
+                _wheelNotches +=
+                    event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+            }
+            break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
                 _mousePosition = {static_cast<float>(event.motion.x),
@@ -340,6 +350,34 @@ void SdlInput::Update(float frameSeconds, int windowHeightPoints, float pixelsPe
         }
     }
     Input::SetAxis("Horizontal", horizontal);
+
+    // The right stick of the first pad that is off centre (y up), the triggers as one axis
+    // (right toward +1), and the wheel's notches of this frame alone.
+    glm::vec2 orbit(0.0f);
+    float zoom = 0.0f;
+    for (SDL_GameController* pad : _controllers) {
+        if (pad == nullptr)
+            continue;
+        const glm::vec2 value(
+            static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX)) /
+                32767.0f,
+            -static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY)) /
+                32767.0f);
+        const float triggers =
+            (static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) -
+             static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT))) /
+            32767.0f;
+        if (glm::length(value) > StickDeadZone || std::fabs(triggers) > StickDeadZone) {
+            orbit = glm::length(value) > StickDeadZone ? glm::clamp(value, -1.0f, 1.0f) : orbit;
+            zoom = std::fabs(triggers) > StickDeadZone ? std::clamp(triggers, -1.0f, 1.0f) : 0.0f;
+            break;
+        }
+    }
+    Input::SetAxis("Orbit X", orbit.x);
+    Input::SetAxis("Orbit Y", orbit.y);
+    Input::SetAxis("Zoom", zoom);
+    Input::SetAxis("Mouse ScrollWheel", _wheelNotches);
+    _wheelNotches = 0.0f;
 
     // The first pad's stick that is off centre moves the focus (y grows downwards in SDL).
     glm::vec2 stick(0.0f);
@@ -473,6 +511,7 @@ void SdlInput::ReleaseAll() {
     _mouseDown = false;
     _mouseWasDown = false;
     _touchEnded = false;
+    _wheelNotches = 0.0f;
     _desktopTiltG = 0.0f;
 }
 

@@ -1,7 +1,8 @@
 // The player's devices through SDL: keyboard, typed text, game pads (SDL's game-controller
 // API, so any pad SDL knows a mapping for works the same), the mouse as a touch and the
 // accelerometer, fed into engine::Input once per frame. A pad's d-pad and left stick are also
-// the interface's focus directions.
+// the interface's focus directions; its right stick and triggers, and the mouse wheel, feed the
+// axes "Orbit X", "Orbit Y", "Zoom" and "Mouse ScrollWheel" (the garage's camera turns by them).
 // On a desktop without an accelerometer, Q and E tilt a virtual one so the tilt controls
 // can be played.
 #pragma once
@@ -76,6 +77,7 @@ private:
     glm::vec2 _mousePosition{0.0f};
     glm::vec2 _lastMousePosition{0.0f};
     bool _touchEnded = false;
+    float _wheelNotches = 0.0f;  // since the last Update; away from the player is positive
 
     // Touch-screen fingers, as engine fingers 1..9 (0 is the mouse).
     struct Finger {

@@ -2,7 +2,8 @@
 // engine's focus in real frames: a pad plugged in while the game runs is opened by its arrival
 // event, the d-pad and the left stick move the focus (the stick past its dead zone, once per push,
 // repeating while held), A presses, B and back are the back key while a screen has the pad (in a
-// ride B brakes), and a pad pulled out lets go of everything.
+// ride B brakes), the right stick, the triggers and the mouse wheel feed the camera's axes, and a
+// pad pulled out lets go of everything.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -107,6 +108,15 @@ protected:
                                    static_cast<Sint16>(-y * 32767));
     }
 
+    // A stick axis of the pad, -1..+1.
+    void Axis(SDL_GameControllerAxis axis, float value) {
+        SDL_JoystickSetVirtualAxis(_pad, axis, static_cast<Sint16>(value * 32767));
+    }
+    // A trigger, 0 (released) to 1: the joystick's whole range, which the mapping halves.
+    void Trigger(SDL_GameControllerAxis axis, float value) {
+        SDL_JoystickSetVirtualAxis(_pad, axis, static_cast<Sint16>(value * 65535.0f - 32768.0f));
+    }
+
     // A screen layer with a column of buttons, top to bottom.
     void MakeScreen(int count) {
         auto& rect = Box("Screen", *canvasObject, {0.5f, 0.5f}, {0, 0}, {1280, 720});
@@ -163,6 +173,39 @@ TEST_F(SdlPad, APadPluggedInWhileRunningMovesTheFocusAndPresses) {
     EXPECT_EQ(FocusedIndex(), 3);
     Hold(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
     Frames(1);
+}
+
+TEST_F(SdlPad, TheRightStickTriggersAndWheelFeedTheCameraAxes) {
+    PlugIn();
+    Frames(2);
+    Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.8f);
+    Axis(SDL_CONTROLLER_AXIS_RIGHTY, -0.5f);  // pushed up
+    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.0f);
+    Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
+    Frames(1);
+    EXPECT_NEAR(Input::GetAxis("Orbit X"), 0.8f, 0.01f);
+    EXPECT_NEAR(Input::GetAxis("Orbit Y"), 0.5f, 0.01f);
+    EXPECT_NEAR(Input::GetAxis("Zoom"), 1.0f, 0.01f);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "the right stick steers nothing";
+    Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f);
+    Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f);
+    Frames(1);
+    EXPECT_NEAR(Input::GetAxis("Zoom"), -1.0f, 0.01f);
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    ASSERT_EQ(SDL_PushEvent(&wheel), 1) << SDL_GetError();
+    Frames(1);
+    EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 1.0f) << "two notches, held to the axis' range";
+    Frames(1);
+    EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.0f) << "a notch counts for one frame";
+
+    PullOut();
+    Frames(2);
+    EXPECT_EQ(Input::GetAxis("Orbit X"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Zoom"), 0.0f);
 }
 
 TEST_F(SdlPad, TheStickMovesOncePerPushPastItsDeadZoneAndRepeatsWhenHeld) {
