@@ -13,6 +13,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ui/Sprite.h"
+
 namespace content {
 namespace {
 
@@ -385,7 +387,12 @@ void RegisterDecalPictures(const std::vector<game::CarData>& cars) {
             const std::string preview = "Decals/" + decal.folder + "/preview";
             const engine::Texture* painted = engine::Textures::Get(path);
             if (!engine::Textures::Contains(preview) && painted != nullptr) {
-                engine::Textures::Register(preview, Preview(*painted));
+                const engine::TexturePtr swatch = Preview(*painted);
+                engine::Textures::Register(preview, swatch);
+                // The garage's list shows the same swatch as its item's picture.
+                if (!engine::Sprites::Contains(preview)) {
+                    engine::Sprites::Register(preview, swatch);
+                }
             }
         }
     }

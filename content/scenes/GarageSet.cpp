@@ -1,6 +1,7 @@
 // The garage set: floor, turntable, lamps and the orbit camera.
 #include "content/scenes/GarageSet.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ constexpr int LampCount = 10;
 // The point the camera orbits: about the height of a bike's tank.
 constexpr float LookHeight = 0.65f;
 constexpr glm::vec4 Backdrop{0.06f, 0.07f, 0.09f, 1.0f};
+constexpr float RoomRadius = 16.0f;  // metres, the walls
+constexpr float RoomHeight = 7.0f;
+constexpr float BandHeight = 1.6f;
+constexpr int RoomSides = 32;
 
 engine::MaterialPtr Plain(std::string name, glm::vec4 colour = glm::vec4(1.0f)) {
     auto material = std::make_shared<engine::Material>(std::move(name));
@@ -64,11 +69,44 @@ engine::MeshPtr BuildTable() {
     return kit.Build("garage_table");
 }
 
+// The room round the floor: walls facing in and a ceiling facing down, so the set is all the
+// garage camera sees whichever way it turns (the menu's street beneath it stays hidden).
+engine::MeshPtr BuildRoom() {
+    MeshKit kit;
+    const auto at = [](int i, float y) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / RoomSides;
+        return glm::vec3(RoomRadius * std::cos(a), y, RoomRadius * std::sin(a));
+    };
+    kit.SetColor(glm::vec4(0.08f, 0.085f, 0.1f, 1.0f));
+    for (int i = 0; i < RoomSides; ++i) {
+        kit.Quad(at(i + 1, -0.1f), at(i + 1, RoomHeight), at(i, RoomHeight), at(i, -0.1f));
+    }
+    kit.SetColor(glm::vec4(0.05f, 0.055f, 0.065f, 1.0f));
+    const glm::vec3 top{0.0f, RoomHeight, 0.0f};
+    for (int i = 0; i < RoomSides; ++i) {
+        // A fan of triangles turned down (the second of each quad has no area).
+        kit.Quad(top, at(i, RoomHeight), at(i + 1, RoomHeight), at(i + 1, RoomHeight));
+    }
+    return kit.Build("garage_room");
+}
+
 engine::MeshPtr BuildGlows() {
     MeshKit kit;
     kit.SetColor(glm::vec4(1.0f, 0.7f, 0.15f, 1.0f));
     // The lit rim round the turntable's foot.
     kit.Cylinder({0.0f, 0.02f, 0.0f}, TableRadius + 0.06f, 0.04f, 36);
+    // A lit band round the walls at shoulder height.
+    kit.SetColor(glm::vec4(0.25f, 0.6f, 1.0f, 1.0f));
+    for (int i = 0; i < RoomSides; ++i) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / RoomSides;
+        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / RoomSides;
+        const float r = RoomRadius - 0.05f;
+        const auto p = [r](float a, float y) {
+            return glm::vec3(r * std::cos(a), y, r * std::sin(a));
+        };
+        kit.Quad(p(a1, BandHeight), p(a1, BandHeight + 0.12f), p(a0, BandHeight + 0.12f),
+                 p(a0, BandHeight));
+    }
     // The lamps hanging in a ring overhead.
     kit.SetColor(glm::vec4(1.0f, 0.97f, 0.9f, 1.0f));
     for (int i = 0; i < LampCount; ++i) {
@@ -93,6 +131,7 @@ GarageSet BuildGarageSet(engine::Scene& scene) {
     glow->SetFloat("_Emission", 1.0f);
     Renderer(set, "floor", BuildFloor(), world);
     Renderer(set, "turntable", BuildTable(), world);
+    Renderer(set, "room", BuildRoom(), world);
     Renderer(set, "lamps", BuildGlows(), glow);
 
     // A light over the table so the paint reads in its own colour whatever the menu's sky.

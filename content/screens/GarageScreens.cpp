@@ -68,6 +68,10 @@ engine::Text& Plain(engine::Text& label) {
 GameObject& BuildItem(engine::Scene& scene, const char* name, bool withDecal) {
     GameObject& root = scene.CreateObject(name);
     auto& rect = root.AddComponent<engine::RectTransform>();
+    // Placed by the list's row from its top-left corner.
+    rect.anchorMin = {0.0f, 1.0f};
+    rect.anchorMax = {0.0f, 1.0f};
+    rect.pivot = {0.0f, 1.0f};
     rect.sizeDelta = {ItemWidth, ItemHeight};
     auto& back = root.AddComponent<engine::Image>();
     back.sprite = engine::Sprites::Get(BoxSprite);
@@ -277,6 +281,10 @@ engine::ScrollRect& ItemList(GameObject& panel) {
     content.anchorMax = {0.0f, 1.0f};
     content.pivot = {0.0f, 0.5f};
     content.sizeDelta = {0.0f, 0.0f};
+    // The fitter first: the row then sizes the content from its items and places them (the
+    // interface walk runs an element's last layout controller).
+    auto& fitter = content.gameObject().AddComponent<engine::ContentSizeFitter>();
+    fitter.horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
     auto& row = content.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
     row.spacing = 12.0f;
     row.padding.left = 4;
@@ -284,8 +292,6 @@ engine::ScrollRect& ItemList(GameObject& panel) {
     row.padding.top = 4;
     row.padding.bottom = 4;
     row.childAlignment = TextAnchor::MiddleLeft;
-    auto& fitter = content.gameObject().AddComponent<engine::ContentSizeFitter>();
-    fitter.horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
     auto& scroll = panel.AddComponent<engine::ScrollRect>();
     scroll.content = &content;
     scroll.viewport = &viewport;

@@ -630,7 +630,7 @@ void GarageController::OpenTab(GarageTab& tab) {
                                    : tab.type == GarageTabType::Decal ? decalDragScrollView
                                                                       : tireDragScrollView;
         if (view != nullptr && view->content != nullptr) {
-            view->content->anchoredPosition = ListContentStart;
+            view->content->anchoredPosition.x = ListContentStartX;
         }
     }
     Show(tab.container, true);

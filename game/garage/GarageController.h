@@ -46,9 +46,9 @@ public:
     // The item buttons' picture: tall for an owned item, shorter above a price for one to buy.
     static constexpr glm::vec2 OwnedItemImageSize{146.0f, 92.0f};
     static constexpr glm::vec2 ForSaleItemImageSize{146.0f, 56.0f};
-    // Where an opened list's content starts, and where the stats panel stands over the
-    // upgrades tab and elsewhere (canvas units).
-    static constexpr glm::vec2 ListContentStart{1500.0f, -51.0f};
+    // An opened list's content starts this far right and glides in (canvas units); where the
+    // stats panel stands over the upgrades tab and elsewhere.
+    static constexpr float ListContentStartX = 1500.0f;
     static constexpr glm::vec2 PropertiesOverUpgrades{0.0f, 100.0f};
     static constexpr glm::vec2 PropertiesAtRest{0.0f, 63.0f};
     static constexpr float HintDelaySeconds = 0.5f;

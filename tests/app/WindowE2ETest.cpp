@@ -671,17 +671,19 @@ TEST_F(WindowE2E, LeavingTheWindowAndComingBackPausesTheRide) {
 // on the screen, not for a time that a busy machine might miss.
 class PlayerSession {
 public:
-    PlayerSession(const XServer& server, const fs::path& dataDir, const fs::path& shotDir)
+    PlayerSession(const XServer& server, const fs::path& dataDir, const fs::path& shotDir,
+                  std::vector<std::string> extra = {})
         : _server(server), _shotDir(shotDir) {
         std::string at;
         for (int s = 1; s <= SessionSeconds; ++s)
             at += (at.empty() ? "" : ",") + std::to_string(s);
         _out = (shotDir.parent_path() / (shotDir.filename().string() + "-out.json")).string();
         _err = (shotDir.parent_path() / (shotDir.filename().string() + "-err.txt")).string();
-        _pid = SpawnGame(server,
-                         {"--data-dir", dataDir.string(), "--log-level", "warning",
-                          "--screenshot-at", at, "--screenshot-dir", shotDir.string()},
-                         _out, _err);
+        std::vector<std::string> args = {"--data-dir",       dataDir.string(),  "--log-level",
+                                         "warning",          "--screenshot-at", at,
+                                         "--screenshot-dir", shotDir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        _pid = SpawnGame(server, std::move(args), _out, _err);
     }
     ~PlayerSession() { Stop(); }
 
@@ -953,6 +955,143 @@ TEST_F(WindowE2E, APlayersFirstTwoLaunchesThroughEveryStartUpScreen) {
     EXPECT_EQ(save["speedUnitKMH"]["value"], false);
     EXPECT_EQ(save["scenarioVideo"]["value"], false);
     EXPECT_EQ(save["launchCount"]["value"], 2);
+}
+
+// [The garage]
+// A returning rider with the starting coins and no motorbike yet, played with real clicks: the
+// garage from the main screen on the first bike, bought; each tab opened; a paint for sale
+// previewed with its price (the body's pixels change colour), bought; a top speed step bought;
+// and the save holds each.
+constexpr Colour GaragePanel{31, 33, 41};
+constexpr Colour ItemBack{51, 56, 66};
+constexpr Colour DecalBack{140, 145, 158};
+constexpr Colour CancelGray{107, 115, 128};
+constexpr Region BuyButton{1050.0 / 1280, 630.0 / 720, 1250.0 / 1280, 690.0 / 720};
+constexpr Region CancelButton{830.0 / 1280, 630.0 / 720, 1010.0 / 1280, 690.0 / 720};
+constexpr Region ColorTab{30.0 / 1280, 630.0 / 720, 160.0 / 1280, 690.0 / 720};
+// The first item's swatch in an open list, and the first upgrade card.
+constexpr Region FirstSwatch{44.0 / 1280, 490.0 / 720, 170.0 / 1280, 550.0 / 720};
+constexpr Region FirstCard{44.0 / 1280, 470.0 / 720, 220.0 / 1280, 500.0 / 720};
+// Where the bike stands on its turntable, clear of the stats panel.
+constexpr Region Bike{0.3, 0.3, 0.55, 0.65};
+
+// The share of a region's pixels whose red clearly leads (the first paint is red).
+double RedShare(const Picture& p, Region r) {
+    long red = 0;
+    long total = 0;
+    for (int y = static_cast<int>(r.top * p.height); y < static_cast<int>(r.bottom * p.height); ++y)
+        for (int x = static_cast<int>(r.left * p.width); x < static_cast<int>(r.right * p.width);
+             ++x, ++total) {
+            const unsigned char* px = &p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3];
+            red += px[0] > 60 && px[0] > 1.6 * px[1] && px[0] > 1.4 * px[2] ? 1 : 0;
+        }
+    return total == 0 ? 0.0 : static_cast<double>(red) / static_cast<double>(total);
+}
+
+bool GarageForSale(const Picture& p) {
+    return !MainScreen(p) && ShareNear(p, BuyButton, ButtonYellow, 50.0) > 0.4 &&
+           ShareNear(p, CancelButton, CancelGray, 30.0) > 0.4;
+}
+bool GarageTabs(const Picture& p) {
+    return ShareNear(p, ColorTab, GaragePanel, 14.0) > 0.4 &&
+           ShareNear(p, CancelButton, CancelGray, 30.0) < 0.1;
+}
+
+TEST_F(WindowE2E, TheGarageBuysTheFirstBikePaintsItAndUpgradesIt) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xdotool (scripts/setup installs it)";
+    const fs::path data = _dir / "garage";
+    fs::create_directories(data);
+    const fs::path backup = _dir / "rider.json";
+    {
+        std::ofstream file(backup);
+        file << R"({"name": {"type": "string", "value": "Nova"},
+                    "scenarioVideo": {"type": "bool", "value": false},
+                    "trainingScenario": {"type": "bool", "value": false},
+                    "coins": {"type": "int32", "value": 28000}})";
+    }
+    const auto imported = testsupport::RunLanesplit(
+        "--data-dir " + data.string() + " save import " + backup.string(), _dir.Path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    {
+        PlayerSession game(
+            _server, data, _dir / "shots",
+            {"--set", "consent.answer=not_required", "--set", "consent.latency_seconds=0"});
+        ASSERT_GT(game.WaitFor(MainScreen).first, 0) << "no main screen: " << game.Errors();
+        game.Click(240, 554);  // the garage button
+
+        const auto [forSale, firstBike] = game.WaitFor(GarageForSale);
+        ASSERT_GT(forSale, 0) << "the garage did not open on the first bike for sale";
+        EXPECT_GT(RedShare(firstBike, Bike), 0.03) << "no red bike on the turntable";
+        game.Click(1150, 660);  // buy
+        ASSERT_GT(game.WaitFor(GarageTabs).first, 0) << "the tabs did not come with the bike";
+
+        // Each tab opens its own list or cards above the tabs.
+        game.Click(255, 660);
+        ASSERT_GT(game.WaitFor([](const Picture& p) {
+                          return ShareNear(p, FirstSwatch, DecalBack, 20.0) > 0.3;
+                      })
+                      .first,
+                  0)
+            << "no decal list";
+        game.Click(575, 660);
+        ASSERT_GT(game.WaitFor([](const Picture& p) {
+                          return ShareNear(p, FirstSwatch, Colour{26, 26, 26}, 16.0) > 0.3;
+                      })
+                      .first,
+                  0)
+            << "no tire list";
+        game.Click(415, 660);
+        ASSERT_GT(game.WaitFor([](const Picture& p) {
+                          return ShareNear(p, FirstCard, ItemBack, 16.0) > 0.3 &&
+                                 ShareNear(p, FirstSwatch, Colour{26, 26, 26}, 16.0) < 0.1;
+                      })
+                      .first,
+                  0)
+            << "no upgrade cards";
+        game.Click(95, 660);
+        const auto [paints, red] = game.WaitFor([](const Picture& p) {
+            return ShareNear(p, FirstSwatch, Colour{215, 38, 61}, 60.0) > 0.3;
+        });
+        ASSERT_GT(paints, 0) << "no paint list";
+
+        // The second paint (dark, for sale) tried on: the bike turns dark and buying is offered.
+        game.Click(269, 520);
+        const auto [tried, dark] = game.WaitFor(
+            [](const Picture& p) { return ShareNear(p, CancelButton, CancelGray, 30.0) > 0.4; });
+        ASSERT_GT(tried, 0) << "the paint for sale was not offered";
+        EXPECT_LT(RedShare(dark, Bike), RedShare(red, Bike) * 0.5)
+            << "the body kept its colour under the preview";
+        EXPECT_GT(Difference(red, dark), 1.0);
+        game.Click(1150, 660);  // buy it
+        ASSERT_GT(game.WaitFor([](const Picture& p) {
+                          return ShareNear(p, CancelButton, CancelGray, 30.0) < 0.1;
+                      })
+                      .first,
+                  0);
+
+        // A top speed step from the upgrades tab's first card.
+        game.Click(415, 660);
+        ASSERT_GT(game.WaitFor([](const Picture& p) {
+                          return ShareNear(p, FirstCard, ItemBack, 16.0) > 0.3;
+                      })
+                      .first,
+                  0);
+        game.Click(132, 530);
+        game.At(game.Next() + 1);
+        EXPECT_EQ(game.Stop(), 0) << game.Errors();
+    }
+    const auto exported =
+        testsupport::RunLanesplit("--data-dir " + data.string() + " save export -", _dir.Path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const json save = json::parse(exported.out, nullptr, false);
+    ASSERT_TRUE(save.is_object()) << exported.out;
+    // 15,000 for the bike, 500 for the paint, 400 for the step.
+    EXPECT_EQ(save["coins"]["value"], 28000 - 15000 - 500 - 400);
+    EXPECT_EQ(save["carPurchased_kestrel_300"]["value"], true);
+    EXPECT_EQ(save["carLastSelectedColor_kestrel_300"]["value"], 1);
+    EXPECT_EQ(save["carItems_kestrel_300_color"]["value"], json::array({1}));
+    EXPECT_EQ(save["carMaxSpeed_kestrel_300"]["value"], 1);
 }
 
 // Without a display the game says so and exits with 3 (scripts/play then lets the bot ride
