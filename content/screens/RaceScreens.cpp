@@ -298,12 +298,13 @@ game::GameOverController& BuildResults(GameObject& canvas) {
     screen.SetEnabled(false);
     auto& container = ui::Filler(object, "container").gameObject();
     screen.container = &container;
-    // The banner shows beneath the results: the panel and the offer below it (690 units from
-    // the offer's foot to the panel's top, with margins) keep clear of it.
-    KeepAboveBanner(container, AddBackdrop(container), {880, 690});
+    // The banner shows beneath the results: the panel, the offer below it and the high-score
+    // stamp turned over the panel's corner (745 units from the offer's foot to the stamp's top,
+    // with margins) keep clear of it and of the screen's top.
+    KeepAboveBanner(container, AddBackdrop(container), {880, 745});
     constexpr float Width = 820.0f;
     auto& panel =
-        ui::Picture(container, "panel", ui::BoxSprite, ui::Panel, Center, {0, 45}, {Width, 560});
+        ui::Picture(container, "panel", ui::BoxSprite, ui::Panel, Center, {0, 17.5f}, {Width, 560});
     panel.rectTransform().pivot = Center;
     GameObject& p = panel.gameObject();
 
@@ -416,7 +417,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
 
     // Watch and double, below the panel.
     auto watch = ui::TermButton(container, "watchAndMultiply", "results_watchdouble", ui::Yellow,
-                                Center, {-40, -327}, {380, 62}, 24.0f);
+                                Center, {-40, -354.5f}, {380, 62}, 24.0f);
     watch.background->rectTransform().pivot = {0.5f, 0.0f};
     watch.label->rectTransform().Stretch(16, 22, 16, 4);
     screen.watchAndMultiplyButton = &watch.background->gameObject();
@@ -433,7 +434,7 @@ game::GameOverController& BuildResults(GameObject& canvas) {
                                   {1, 0.5f}, {70, 0}, {52, 52}, 30.0f);
     decline.background->rectTransform().pivot = Center;
     (void)decline.button->onClick.Add([&screen] { screen.CloseWatchAndMultiply(); });
-    auto& notReady = ui::Label(container, "adNotReady", "", 22.0f, Center, {0, -261}, {600, 30},
+    auto& notReady = ui::Label(container, "adNotReady", "", 22.0f, Center, {0, -288.5f}, {600, 30},
                                TextAnchor::MiddleCenter, Caption);
     notReady.rectTransform().pivot = {0.5f, 0.0f};
     ui::BindTerm(notReady, "ad_notready", false);
@@ -546,7 +547,7 @@ constexpr int ControlsHintCanvasOrder = 12;
 game::ControlsHintController& BuildControlsHint(GameObject& parent) {
     auto& canvas = MakeCanvas(parent, "ControlsHintCanvas", ControlsHintCanvasOrder);
     auto& hint = canvas.AddComponent<game::ControlsHintController>();
-    // Below the distance panel on the left, clear of the road ahead of the bike.
+    // On the left below the pause button, clear of the road ahead of the bike.
     constexpr float Width = 450.0f;
     constexpr float RowHeight = 32.0f;
     constexpr float Top = 52.0f;
@@ -563,7 +564,7 @@ game::ControlsHintController& BuildControlsHint(GameObject& parent) {
         {"hint_camera", "C"},
         {"hint_pause", "Esc"},
     }};
-    auto& panel = ui::Picture(canvas, "panel", ui::BoxSprite, ui::Dark, TopLeft, {20, -110},
+    auto& panel = ui::Picture(canvas, "panel", ui::BoxSprite, ui::Dark, TopLeft, {20, -190},
                               {Width, Top + RowHeight * rows.size() + 14});
     panel.rectTransform().pivot = {0.0f, 1.0f};
     auto& group = panel.gameObject().AddComponent<engine::CanvasGroup>();

@@ -79,8 +79,11 @@ protected:
             }
         }
         ASSERT_GE(shown.size(), 3u) << where;
-        if (auto* panel = container.Find("panel")) {
-            shown.push_back(panel->GetComponent<engine::RectTransform>());
+        // The panel, and the high-score stamp turned over its corner once it has landed.
+        for (const char* path : {"panel", "panel/newHighScore"}) {
+            if (auto* part = container.Find(path); part != nullptr && part->ActiveInHierarchy()) {
+                shown.push_back(part->GetComponent<engine::RectTransform>());
+            }
         }
         constexpr float Slack = 0.01f;
         for (const engine::RectTransform* rect : shown) {
@@ -132,6 +135,7 @@ TEST_F(ScreensAboveTheBanner, ResultsAndPauseLayOutAboveTheBannerOnEveryWindowSi
             Step();
         }
         ASSERT_TRUE(Screens().IsBannerShown()) << screen.name;
+        StepSeconds(1.0f);  // the results' stamps land
         for (const Window& window : windows) {
             engine::PlatformFacts facts = engine::PlatformFacts::Current();
             facts.Dpi = window.dpi;
