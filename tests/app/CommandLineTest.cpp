@@ -77,6 +77,36 @@ INSTANTIATE_TEST_SUITE_P(
                           "--config /dev/zero",
                           "/dev/zero: cannot be read (a character device, not a regular file)"}));
 
+// A game run with advertising and consent settings out of their ranges starts on the defaults,
+// each named in one warning line with its range.
+TEST(CommandLine, ServiceSettingsOutOfRangeWarnOnceEachAndTheGameRuns) {
+    testsupport::TempDir dir;
+    struct Setting {
+        const char* assignment;
+        const char* warning;
+    };
+    const Setting settings[] = {
+        {"ads.fill_rate=5", "settings: ads.fill_rate = 5 is outside 0..1; using 1"},
+        {"ads.latency_seconds=nan", "settings: ads.latency_seconds = nan is outside 0..86400"},
+        {"consent.failures_before_success=-5",
+         "settings: consent.failures_before_success = -5 is outside 0..1000; using 0"},
+        {"consent.latency_seconds=-1", "settings: consent.latency_seconds = -1 is outside"},
+        {"remote_config.latency_seconds=inf",
+         "settings: remote_config.latency_seconds = inf is outside"},
+    };
+    std::string arguments = "--headless --frames 60 --data-dir " + (dir / "data").string();
+    for (const Setting& setting : settings)
+        arguments += std::string(" --set ") + setting.assignment;
+    const auto result = testsupport::RunLanesplit(arguments, dir.Path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const Setting& setting : settings) {
+        const auto first = result.err.find(setting.warning);
+        ASSERT_NE(first, std::string::npos) << setting.assignment << "\n" << result.err;
+        EXPECT_EQ(result.err.find(setting.warning, first + 1), std::string::npos)
+            << setting.assignment << " warned twice";
+    }
+}
+
 TEST(CommandLine, MalformedConfigFileIsAUsageErrorNamingTheFile) {
     testsupport::TempDir dir;
     const auto config = dir / "broken.toml";
