@@ -35,7 +35,14 @@ TEST(ReshapedTable, WritingToATableWithoutItsKeyConstraintNeverCrashes) {
 
         auto database = engine::SaveDatabase::Open(dir.Path());
         ASSERT_NE(database, nullptr);
-        // Writes to that table are reported as not committed and the values before them stay.
+        if (database->Obscured().GetInt("coins", 0) != 700) {
+            // Set aside as not this game's save: the fresh one takes writes.
+            EXPECT_TRUE(database->Obscured().SetInt("coins", 800));
+            EXPECT_TRUE(database->Plain().SetInt("consent", 2));
+            continue;
+        }
+        // Opened as it is: writes to that table are reported as not committed and the values
+        // before them stay.
         testsupport::ExpectError notWritten("save: could not");
         const bool obscured = std::string(table) == "obscured_values";
         EXPECT_EQ(database->Obscured().SetInt("coins", 800), !obscured);
