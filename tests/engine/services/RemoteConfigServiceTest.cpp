@@ -98,6 +98,17 @@ TEST_F(RemoteConfigFixture, FailedFetchNamesItsCauseAndKeepsTheDefaults) {
     }
 }
 
+// A whole number above the signed 64-bit range stays the large number it is (as a double, out of
+// reach of the integer reads) instead of wrapping to a negative one.
+TEST_F(RemoteConfigFixture, AWholeNumberAboveTheSignedRangeDoesNotWrapNegative) {
+    WriteSource(R"({"fb_coins": 18446744073709551615, "rewarded_coins": 9223372036854775807})");
+    RemoteConfigService service(Config());
+    EXPECT_EQ(StartAndFetch(service), "");
+    EXPECT_FALSE(engine::RemoteAsInt(*service.Value("fb_coins")).has_value());
+    EXPECT_EQ(engine::RemoteAsDouble(*service.Value("fb_coins")), 18446744073709551615.0);
+    EXPECT_EQ(engine::RemoteAsInt(*service.Value("rewarded_coins")), INT64_MAX);
+}
+
 TEST(RemoteValueConversion, NumbersConvertBothWaysAndBooleansOnlyFromBooleansOrTheirText) {
     EXPECT_EQ(engine::RemoteAsDouble(RemoteValue{std::int64_t{7}}), 7.0);
     EXPECT_EQ(engine::RemoteAsInt(RemoteValue{2.9}), 2);
