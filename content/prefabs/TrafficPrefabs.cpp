@@ -14,6 +14,9 @@
 
 #include "content/models/MotorbikeModels.h"
 #include "content/models/TrafficModels.h"
+#include "content/sounds/SoundLibrary.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -169,7 +172,15 @@ engine::GameObject& BuildVehicle(engine::Scene& scene, const KindParts& parts) {
             light.range = 12.0f;
         }
         ai.sirenLights = &siren;
+        ai.sirenSound = &root.AddComponent<engine::AudioSource>();
+        ai.sirenSound->SetClip(engine::AudioClips::Load(SirenPath));
+        ai.sirenSound->SetLoop(true);
     }
+    // The engine: a rival's motorbike revs (its pitch follows its revolutions), a car hums.
+    ai.engineSound = &root.AddComponent<engine::AudioSource>();
+    ai.engineSound->SetClip(engine::AudioClips::Load(
+        kind.type == game::AIType::Racer ? RivalEnginePath : TrafficEnginePath));
+    ai.engineSound->SetLoop(true);
     return root;
 }
 

@@ -132,6 +132,36 @@ Samples NitroLoop() {
     return synth::SeamlessLoop(out, length, crossfade);
 }
 
+// A police siren: two tones a fourth apart, half a second each, as a two-tone horn sounds; the
+// loop holds two rounds.
+Samples Siren() {
+    const float note = 0.5f;
+    const int length = synth::SampleCount(4.0f * note);
+    Samples out(static_cast<std::size_t>(length), 0.0f);
+    const Envelope edge{0.02f, 0.0f, 1.0f, 0.02f};
+    for (int i = 0; i < 4; ++i) {
+        const float hz = i % 2 == 0 ? 960.0f : 720.0f;
+        synth::AddTone(out, MakeTone(note * static_cast<float>(i), note, hz, 0.5f,
+                                     {1.0f, 0.45f, 0.2f, 0.1f}, edge));
+    }
+    synth::Saturate(out, 1.3f);
+    synth::LowPass(out, 4000.0f);
+    return out;
+}
+
+// The hum of a car's engine and tyres at cruising speed.
+Samples TrafficHum() {
+    const int length = synth::SampleCount(1.0f);
+    const int crossfade = synth::SampleCount(0.1f);
+    Samples out(static_cast<std::size_t>(length + crossfade), 0.0f);
+    const float seconds = static_cast<float>(out.size()) / synth::Rate;
+    const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
+    synth::AddTone(out, MakeTone(0.0f, seconds, 48.0f, 0.5f, Buzz(8), steady));
+    synth::AddNoise(out, Burst(0.0f, seconds, 0.5f, 260.0f, 260.0f, 0.7f, steady, 83u));
+    synth::LowPass(out, 900.0f);
+    return synth::SeamlessLoop(out, length, crossfade);
+}
+
 Samples NitroEnd() {
     Samples out = Silence(0.6f);
     synth::AddNoise(
@@ -397,6 +427,8 @@ const std::vector<Recipe>& Recipes() {
         r.push_back({NitroLoopPath, NitroLoop});
         r.push_back({NitroEndPath, NitroEnd});
         r.push_back({BrakePath, Brake});
+        r.push_back({SirenPath, Siren});
+        r.push_back({TrafficEnginePath, TrafficHum});
         r.push_back({"Sounds/UI/click", [] { return Click(1800.0f); }});
         r.push_back({"Sounds/UI/back", [] { return Click(1000.0f); }});
         r.push_back({"Sounds/UI/popup", [] {

@@ -34,6 +34,11 @@ inline constexpr std::string_view NitroStartPath = "Sounds/Car/nitro_start";
 inline constexpr std::string_view NitroLoopPath = "Sounds/Car/nitro_loop";
 inline constexpr std::string_view NitroEndPath = "Sounds/Car/nitro_end";
 inline constexpr std::string_view BrakePath = "Sounds/Car/brake";
+// Traffic: a police car's siren, the hum of a car's engine; rival motorbikes play the engine
+// layer RivalEnginePath, pitched by their revolutions.
+inline constexpr std::string_view SirenPath = "Sounds/Traffic/siren";
+inline constexpr std::string_view TrafficEnginePath = "Sounds/Traffic/engine";
+inline constexpr std::string_view RivalEnginePath = "Sounds/Car/rival_on";
 // Weather, for the effects that play them.
 inline constexpr std::string_view RainPath = "Sounds/Weather/rain";
 // Thunder claps: "Sounds/Weather/thunder_1" .. "_3".

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Rotations.h"
@@ -108,6 +109,50 @@ void AIController::OnDestroy() {
 
 void AIController::ApplySfxVolume(float volume) {
     _engineVolume = volume;
+    RefreshSounds();
+}
+
+void AIController::SetSirenSoundOn(bool on) {
+    _sirenSoundOn = on;
+    RefreshSounds();
+}
+
+namespace {
+
+// An engine heard at the effects volume times this, right beside the rider: forty vehicles on
+// one road must not drown the rider's own engine.
+constexpr float TrafficEngineLevel = 0.35f;
+// Metres from the rider at which a vehicle's engine has faded out.
+constexpr float EngineHearingMetres = 60.0f;
+// Changes of the engine's volume smaller than this are not passed to the sound device.
+constexpr float EngineVolumeStep = 0.01f;
+
+void Switch(engine::AudioSource& source, bool on) {
+    if (on && !source.IsPlaying()) {
+        source.Play();
+    } else if (!on && source.IsPlaying()) {
+        source.Stop();
+    }
+}
+
+}  // namespace
+
+void AIController::RefreshSounds() {
+    if (engineSound != nullptr) {
+        const float closeness =
+            std::clamp(1.0f - std::abs(_distanceToPlayer) / EngineHearingMetres, 0.0f, 1.0f);
+        const float volume = _engineVolume * TrafficEngineLevel * closeness;
+        if (std::abs(volume - _engineSourceVolume) >= EngineVolumeStep ||
+            (volume == 0.0f) != (_engineSourceVolume == 0.0f)) {
+            engineSound->SetVolume(volume);
+            _engineSourceVolume = volume;
+        }
+        Switch(*engineSound, isActive && _engineVolume > 0.0f);
+    }
+    if (sirenSound != nullptr) {
+        const bool chasing = isActive && sirenLights != nullptr && sirenLights->ActiveSelf();
+        Switch(*sirenSound, chasing && _sirenSoundOn);
+    }
 }
 
 void AIController::Setup() {
@@ -191,6 +236,7 @@ void AIController::SetProperties() {
         _accelerationSpeed = accelerationRate * (0.5f + 0.5f * d) * 100.0f;
         _brakeSpeed = brakeRate;
     }
+    RefreshSounds();
 }
 
 void AIController::SetIsCrashed(bool crashed) {
@@ -239,6 +285,9 @@ void AIController::Update() {
         playerSpeed = _player->CurrentSpeed;
     }
     _distanceToPlayer = positionZ - _playerPositionZ + halfLength;
+    if (engineSound != nullptr) {
+        RefreshSounds();
+    }
     _isPlayerFront = _playerPositionZ + halfLength < positionZ;
 
     // 1. Lights and wheels.
@@ -369,6 +418,9 @@ void AIController::UpdateSpeed(float dt) {
         }
         if (type == AIType::Racer) {
             enginePitch = _engineRpm + 0.6f;
+            if (engineSound != nullptr) {
+                engineSound->SetPitch(enginePitch);
+            }
         }
         return;
     }
@@ -626,9 +678,10 @@ bool AIController::HandleLaneChange() {
 }
 
 bool AIController::ForceLaneChange(int n) {
-    // A change under way counts as the cut-in having started (the caller keeps slowing).
+    // A change under way starts nothing: a chasing police car keeps its pace toward the rider
+    // while it moves over, rather than dropping back for the whole of the change.
     if (_isSwitchingLane) {
-        return true;
+        return false;
     }
     if (trafficController == nullptr || n == currentLaneIndex) {
         return false;
@@ -800,6 +853,7 @@ void AIController::ResetAI() {
     }
     // Idle vehicles wait hidden under the spawner until placed again.
     SetRenderersEnabled(false);
+    RefreshSounds();
 }
 
 void AIController::PrepareForPlacement() {
@@ -813,6 +867,7 @@ void AIController::PrepareForPlacement() {
     SetRenderersEnabled(true);
     isActive = true;
     SetEnabled(true);
+    RefreshSounds();
 }
 
 void AIController::SetRenderersEnabled(bool enabled) {

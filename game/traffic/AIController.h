@@ -17,6 +17,7 @@
 #include "game/run/Enums.h"
 
 namespace engine {
+class AudioSource;
 class MeshRenderer;
 class Transform;
 }  // namespace engine
@@ -64,6 +65,10 @@ public:
     std::vector<engine::GameObject*> stopLights;
     std::vector<engine::GameObject*> farLights;
     std::vector<engine::GameObject*> farFlares;
+    // Looping sounds: the engine while on the road (at the effects volume, fading with the
+    // distance to the rider), and a police car's siren while it chases with the effects on.
+    engine::AudioSource* engineSound = nullptr;
+    engine::AudioSource* sirenSound = nullptr;
 
     // [Section] Run state
     int currentLaneIndex = 0;
@@ -138,14 +143,15 @@ public:
     [[nodiscard]] float EngineVolume() const { return _engineVolume; }
     [[nodiscard]] bool SirenSoundOn() const { return _sirenSoundOn; }
     // The spawner switches police sirens' sound with the effects volume.
-    void SetSirenSoundOn(bool on) { _sirenSoundOn = on; }
+    void SetSirenSoundOn(bool on);
 
     // [Section] Lane changes (public for the online traffic and tests)
     // Starts a change toward lane n; false when refused (one running, or too soon).
     bool ChangeLane(int n);
     // Tries a change to the best lane for speed; true when one is started or running.
     bool HandleLaneChange();
-    // Forced change toward lane n (-1: either neighbour); true when one is started or running.
+    // Forced change toward lane n (-1: either neighbour); true when one is started, false while
+    // one is already under way or none can start.
     bool ForceLaneChange(int n);
 
 protected:
@@ -170,6 +176,8 @@ private:
     void SetRenderersEnabled(bool enabled);
     void FlipRenderers();
     void ApplySfxVolume(float volume);
+    // Starts or stops the engine and siren for the vehicle's state, and sets the engine's volume.
+    void RefreshSounds();
 
     CarController* _player = nullptr;
     engine::Transform* _bodyPart = nullptr;
@@ -200,6 +208,7 @@ private:
     float _distanceToPlayer = 0.0f;
     float _accelerationAngle = 0.0f;
     float _engineVolume = 1.0f;
+    float _engineSourceVolume = -1.0f;  // what the engine source was last set to
     engine::EventToken _volumeToken;
     // The last turn along the step: its inputs (world rotation, parent's rotation, direction,
     // rate), the heading it aimed at, the local rotation it gave and whether the world rotation

@@ -124,6 +124,26 @@ TEST(LaneChange, TurnsBackWithinASecondWhenTheTargetLaneFills) {
     EXPECT_NEAR(car.transform().Position().x, TrafficController::LanePositions[1], 0.01f);
 }
 
+// A police car ahead of the rider in another lane cuts in at half the rider's speed only on the
+// frame it starts the change; while the change runs it starts nothing and keeps up with the rider.
+TEST(LaneChange, ChasingPoliceSlowsOnlyAsItsCutInStarts) {
+    TrafficFixture f;
+    f.riderSpeed = 100.0f;
+    f.RiderAt(2, 0.0f);
+    AIController& police = f.PlaceInLane("test_police1", 1, 25.0f, 100.0f);
+    police.actionMode = true;
+    police.actionDifficulty = 1.0f;
+    police.SetProperties();
+    police.speed = police.targetSpeed = 100.0f;
+    f.Frames(1);
+    ASSERT_TRUE(police.IsSwitchingLane());
+    EXPECT_FLOAT_EQ(police.targetSpeed, 50.0f) << "the cut-in starts: half the rider's speed";
+    EXPECT_FALSE(police.ForceLaneChange(2)) << "a change under way starts nothing";
+    f.Frames(5);
+    ASSERT_TRUE(police.IsSwitchingLane());
+    EXPECT_FLOAT_EQ(police.targetSpeed, 100.0f) << "within 40 m it keeps the rider's pace";
+}
+
 // [Speed]
 
 TEST(Speed, NeverSlowerThan15ByChoice) {
