@@ -232,6 +232,8 @@ struct GlRenderer::State {
     void DrawPass(const engine::RenderPass& pass);
     void DrawOverlays();
     void ClearScreen();
+    void UploadChangedPictures();
+    // Draws interfaceList, built for the screen's size.
     void DrawInterface();
     void Prune();
     void NoteVariantDrawn(const gl::MeshVariant& variant, bool transparent, bool toTarget);
@@ -820,6 +822,7 @@ void GlRenderer::Prepare(int widthPx, int heightPx) {
     if (widthPx > 0 && heightPx > 0) {
         s.screenWidth = widthPx;
         s.screenHeight = heightPx;
+        s.interfaceList.Build(widthPx, heightPx);
         s.DrawInterface();
     }
     glDisable(GL_BLEND);
@@ -855,6 +858,8 @@ void GlRenderer::RenderFrame(int widthPx, int heightPx) {
     s.screenHeight = heightPx;
     s.stats = {};
     s.list.Build(widthPx, heightPx, engine::Time::deltaTime());
+    s.interfaceList.Build(widthPx, heightPx);
+    s.UploadChangedPictures();
 
     // Every pass's instances go up in one buffer; batches point into it.
     s.instances.clear();
@@ -891,6 +896,23 @@ void GlRenderer::RenderFrame(int widthPx, int heightPx) {
     s.stats.particles = planned.particles;
     if (++s.frames % PruneEveryFrames == 0) {
         s.Prune();
+    }
+}
+
+// A picture changed in place (a dashboard's digits, letters joining the glyph atlas) goes up
+// before the frame draws anything: replaced while the frame's draws use it, the software renderer
+// would first finish drawing all of them and wait for it.
+void GlRenderer::State::UploadChangedPictures() {
+    for (const engine::DrawBatch& batch : list.Batches()) {
+        TextureFor(batch.material->GetTexture("_MainTex"), false);
+        if (batch.material->IsKeywordEnabled("_HASDECAL")) {
+            TextureFor(batch.material->GetTexture("_DecalTex"), false);
+        }
+    }
+    for (const engine::UiBatch& batch : interfaceList.Batches()) {
+        if (batch.texture != nullptr && !batch.texture->renderTexture) {
+            PictureFor(batch.texture);
+        }
     }
 }
 
@@ -1190,7 +1212,6 @@ void GlRenderer::State::ClearScreen() {
 
 // [Section] Interface
 void GlRenderer::State::DrawInterface() {
-    interfaceList.Build(screenWidth, screenHeight);
     const auto& batches = interfaceList.Batches();
     stats.interfaceQuads = static_cast<int>(interfaceList.Indices().size() / 6);
     if (batches.empty()) {

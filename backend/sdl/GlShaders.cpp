@@ -82,8 +82,11 @@ engine::Result<GLuint> BuildProgram(bool gles, std::string_view name, std::strin
 // flat-shaded (every triangle has its own vertices with the face normal), so ambient, sun and the
 // side facing the eye are exact there. The point and spot lights fall off across a triangle and
 // stay per pixel, and only the lights that reach a batch are compiled in (POINT_LIGHTS); a
-// software renderer runs every instruction of a shader on every pixel, untaken branches included.
+// software renderer runs every instruction of a shader on every pixel, untaken branches included,
+// and sets up every value passed from the vertices for every triangle: where nothing per pixel
+// changes the light (no point lights, no decal under it), the light goes into the colour there.
 const char* const MeshVertex = R"(
+#define LIT_COLOR (POINT_LIGHTS == 0 && !DECAL)
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -99,13 +102,16 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDirection;  // the way the light travels, normalised
 uniform vec3 uSunColor;
 uniform vec3 uEye;
-out vec4 vColor;             // material times vertex colour
+out vec4 vColor;             // material times vertex colour (LIT_COLOR: times the light too)
+#if !LIT_COLOR
 out vec3 vLight;             // ambient and sun, already mixed toward the glow
+#endif
 #if POINT_LIGHTS > 0
 out vec3 vNormal;            // unit, turned toward the eye
-#endif
-#if POINT_LIGHTS > 0 || FOG
 out vec3 vWorld;
+#endif
+#if FOG
+out vec3 vFromEye;           // world position less the eye's
 #endif
 #if TEXTURED || DECAL
 out vec2 vUv;
@@ -123,13 +129,19 @@ void main() {
         normal = -normal;
     }
     vec3 light = uAmbient + uSunColor * max(dot(normal, -uSunDirection), 0.0);
-    vLight = mix(light, vec3(1.4), uGlow);
+    light = mix(light, vec3(1.4), uGlow);
     vColor = uColor * aColor;
+#if LIT_COLOR
+    vColor.rgb *= light;
+#else
+    vLight = light;
+#endif
 #if POINT_LIGHTS > 0
     vNormal = normal;
-#endif
-#if POINT_LIGHTS > 0 || FOG
     vWorld = world.xyz;
+#endif
+#if FOG
+    vFromEye = world.xyz - uEye;
 #endif
 #if TEXTURED || DECAL
     vUv = aUv;
@@ -139,14 +151,17 @@ void main() {
 )";
 
 const char* const MeshFragment = R"(
+#define LIT_COLOR (POINT_LIGHTS == 0 && !DECAL)
 in vec4 vColor;
+#if !LIT_COLOR
 in vec3 vLight;
+#endif
 #if POINT_LIGHTS > 0
 in vec3 vNormal;
-#endif
-#if POINT_LIGHTS > 0 || FOG
 in vec3 vWorld;
-uniform vec3 uEye;
+#endif
+#if FOG
+in vec3 vFromEye;
 #endif
 #if TEXTURED || DECAL
 in vec2 vUv;
@@ -179,24 +194,32 @@ void main() {
     vec4 decal = texture(uDecalTex, vUv);
     base.rgb = mix(base.rgb, decal.rgb, decal.a);
 #endif
+#if LIT_COLOR
+    vec3 color = base.rgb;
+#else
     vec3 light = vLight;
+#endif
 #if POINT_LIGHTS > 0
     vec3 points = vec3(0.0);
     for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 toLight = uPointPositionRange[i].xyz - vWorld;
-        float distance = length(toLight);
-        float falloff = clamp(1.0 - distance * uPointPositionRange[i].w, 0.0, 1.0);
-        vec3 toLightDirection = toLight / max(distance, 0.001);
-        float along = dot(-toLightDirection, uPointSpot[i].xyz);
+        float distanceSquared = dot(toLight, toLight);
+        float inverseDistance = inversesqrt(max(distanceSquared, 1e-6));
+        float falloff =
+            clamp(1.0 - distanceSquared * inverseDistance * uPointPositionRange[i].w, 0.0, 1.0);
+        vec3 toLightDirection = toLight * inverseDistance;
+        float along = -dot(toLightDirection, uPointSpot[i].xyz);
         falloff *= smoothstep(uPointSpot[i].w, uPointColor[i].w, along);
         float facing = max(dot(vNormal, toLightDirection), 0.0);
         points += uPointColor[i].rgb * (falloff * falloff) * (0.35 + 0.65 * facing);
     }
     light += points * (1.0 - uGlow);
 #endif
+#if !LIT_COLOR
     vec3 color = base.rgb * light;
+#endif
 #if FOG
-    float fog = clamp((length(vWorld - uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    float fog = clamp((length(vFromEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
     color = mix(color, uFogColor, fog);
 #endif
     fragColor = vec4(color, base.a * uOpacity);
