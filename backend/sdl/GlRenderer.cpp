@@ -62,6 +62,22 @@ struct Vertex {
     glm::vec4 color;
 };
 
+static_assert(sizeof(Vertex) == 12 * sizeof(float), "vertices compare as bytes");
+
+// Vertices equal in every value become one: a flat-shaded quad's two triangles share two
+// corners, and the software renderer shades each distinct vertex of a draw once.
+struct VertexBytesHash {
+    std::size_t operator()(const Vertex& vertex) const {
+        return std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(&vertex), sizeof(Vertex)));
+    }
+};
+struct VertexBytesEqual {
+    bool operator()(const Vertex& a, const Vertex& b) const {
+        return std::memcmp(&a, &b, sizeof(Vertex)) == 0;
+    }
+};
+
 struct ParticleInstance {
     glm::vec4 positionSize;
     glm::vec4 color;
@@ -212,6 +228,9 @@ struct GlRenderer::State {
     std::vector<glm::mat4> instances;
     std::vector<ParticleInstance> particles;
     std::vector<Vertex> vertexScratch;
+    std::vector<Vertex> weldedScratch;
+    std::vector<std::uint32_t> indexScratch;
+    std::unordered_map<Vertex, std::uint32_t, VertexBytesHash, VertexBytesEqual> weldScratch;
     std::vector<std::uint8_t> pixelScratch;
     std::vector<engine::MeshRenderer*> foundRenderers;
     // Mesh variants drawn so far, by variant, blending and render texture: a software renderer
@@ -266,6 +285,32 @@ GpuMesh* GlRenderer::State::MeshFor(const engine::MeshPtr& mesh) {
                             i < source.uvs.size() ? source.uvs[i] : glm::vec2(0.0f),
                             i < source.colors.size() ? source.colors[i] : glm::vec4(1.0f)};
     }
+    weldScratch.clear();
+    weldedScratch.clear();
+    indexScratch.resize(source.indices.size());
+    if (vertexScratch.empty()) {
+        vertexScratch.push_back(
+            {glm::vec3(0.0f), glm::vec3(0, 1, 0), glm::vec2(0.0f), glm::vec4(1.0f)});
+    }
+    bool badIndex = false;
+    for (std::size_t i = 0; i < source.indices.size(); ++i) {
+        std::uint32_t index = source.indices[i];
+        if (index >= vertexScratch.size()) {
+            badIndex = true;
+            index = 0;  // a degenerate corner rather than a read past the vertices
+        }
+        const Vertex& vertex = vertexScratch[index];
+        const auto [at, added] =
+            weldScratch.try_emplace(vertex, static_cast<std::uint32_t>(weldedScratch.size()));
+        if (added) {
+            weldedScratch.push_back(vertex);
+        }
+        indexScratch[i] = at->second;
+    }
+    if (badIndex) {
+        engine::Log::Warning("render: mesh \"{}\" has indices past its {} vertices", source.Name(),
+                             source.positions.size());
+    }
     GpuMesh gpu;
     gpu.source = mesh;
     gpu.indexCount = static_cast<GLsizei>(source.indices.size());
@@ -274,8 +319,8 @@ GpuMesh* GlRenderer::State::MeshFor(const engine::MeshPtr& mesh) {
     glBindVertexArray(gpu.vao);
     glGenBuffers(1, &gpu.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch.size() * sizeof(Vertex)),
-                 vertexScratch.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weldedScratch.size() * sizeof(Vertex)),
+                 weldedScratch.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, position)));
@@ -291,8 +336,8 @@ GpuMesh* GlRenderer::State::MeshFor(const engine::MeshPtr& mesh) {
     glGenBuffers(1, &gpu.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(source.indices.size() * sizeof(std::uint32_t)),
-                 source.indices.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(indexScratch.size() * sizeof(std::uint32_t)),
+                 indexScratch.data(), GL_STATIC_DRAW);
     EnableModelAttributes();
     SetModelAttributes(instanceBuffer, 0);
     glBindVertexArray(0);

@@ -298,6 +298,20 @@ TEST_P(GlRendererTest, PreparedSceneDrawsItsFirstFrameWithoutUploadsOrNewShaders
     fresh.Shutdown();
 }
 
+TEST_P(GlRendererTest, MeshWithAnIndexPastItsVerticesWarnsAndTheRestStillDraws) {
+    MainCamera();
+    auto broken = Quad();
+    broken->indices = {0, 1, 2, 0, 2, 7};
+    auto& bad = Place({0.6f, 0, 3}, glm::vec3(1.0f), Colored({0, 1, 0, 1}));
+    bad.mesh = broken;
+    Place({-0.6f, 0, 3}, glm::vec3(1.0f), Colored({1, 0, 0, 1}));
+    engine::LogCapture log;
+    renderer.RenderFrame(Size, Size);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "indices past its 4 vertices"), 1u);
+    ExpectColor(Pixel(Size / 2 - 12, Size / 2), {1, 0, 0}, "the sound quad");
+    ExpectColor(Pixel(Size / 2 + 14, Size / 2 + 6), {0, 1, 0}, "the broken quad's sound half");
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest,
                          ::testing::Values(testsupport::GlProfile::Core,
                                            testsupport::GlProfile::Es),
