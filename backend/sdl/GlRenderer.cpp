@@ -1032,8 +1032,8 @@ MeshProgram& GlRenderer::State::UseMeshProgram(const gl::MeshVariant& variant,
 
 void GlRenderer::State::PackLights(const engine::RenderPass& pass, unsigned mask) {
     // A spot lights fully inside the inner 30 % of its cone's cosine span and fades to nothing
-    // at the edge of its whole cone; all-round lights get edges below -1, which every direction
-    // passes.
+    // at the edge of its whole cone; all-round lights get an edge below -1, which every
+    // direction passes by more than the span.
     batchLights.count = 0;
     for (int l = 0; l < pass.lightCount; ++l) {
         if ((mask & (1u << static_cast<unsigned>(l))) == 0) {
@@ -1044,11 +1044,12 @@ void GlRenderer::State::PackLights(const engine::RenderPass& pass, unsigned mask
         batchLights.positionRange[to] = glm::vec4(light.position, 1.0f / light.range);
         if (light.spot) {
             const float outer = light.cosHalfAngle;
+            const float span = std::max((1.0f - outer) * 0.3f, 1e-6f);
             batchLights.spot[to] = glm::vec4(light.forward, outer);
-            batchLights.color[to] = glm::vec4(light.color, outer + (1.0f - outer) * 0.3f);
+            batchLights.color[to] = glm::vec4(light.color, 1.0f / span);
         } else {
             batchLights.spot[to] = glm::vec4(0.0f, 0.0f, 0.0f, -2.0f);
-            batchLights.color[to] = glm::vec4(light.color, -1.0f);
+            batchLights.color[to] = glm::vec4(light.color, 1.0f);
         }
     }
 }

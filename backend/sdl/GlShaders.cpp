@@ -180,9 +180,9 @@ uniform vec2 uFogRange;     // start in metres, 1 / (end - start)
 #if POINT_LIGHTS > 0
 uniform float uGlow;
 uniform vec4 uPointPositionRange[POINT_LIGHTS];  // position, 1 / range
-uniform vec4 uPointColor[POINT_LIGHTS];          // colour, the cone's inner edge (cos)
-uniform vec4 uPointSpot[POINT_LIGHTS];           // the way a spot shines, its outer edge (cos);
-                                                 // all round: no way, edges below -1
+uniform vec4 uPointColor[POINT_LIGHTS];  // colour, 1 / (the cone's inner less outer edge)
+uniform vec4 uPointSpot[POINT_LIGHTS];   // the way a spot shines, its outer edge (cos);
+                                         // all round: no way, an edge below -1
 #endif
 out vec4 fragColor;
 void main() {
@@ -209,7 +209,9 @@ void main() {
             clamp(1.0 - distanceSquared * inverseDistance * uPointPositionRange[i].w, 0.0, 1.0);
         vec3 toLightDirection = toLight * inverseDistance;
         float along = -dot(toLightDirection, uPointSpot[i].xyz);
-        falloff *= smoothstep(uPointSpot[i].w, uPointColor[i].w, along);
+        // smoothstep from the outer to the inner edge, with the span's reciprocal given.
+        float cone = clamp((along - uPointSpot[i].w) * uPointColor[i].w, 0.0, 1.0);
+        falloff *= cone * cone * (3.0 - 2.0 * cone);
         float facing = max(dot(vNormal, toLightDirection), 0.0);
         points += uPointColor[i].rgb * (falloff * falloff) * (0.35 + 0.65 * facing);
     }
