@@ -12,7 +12,8 @@
 #
 # Usage: bench/window-ride.sh [--game PATH] [--swap PATH] [--seconds N] [--maps "City Village"]
 #                             [--times "Day Night"] [--cores N] [--keep DIR] [extra ride flags...]
-#   --cores N   pins the game (and the empty frame) to the first N cores with taskset
+#   --cores N   pins the game (and the empty frame) to the first N cores with taskset, and gives
+#               the software renderer as many threads (LP_NUM_THREADS)
 #   --keep DIR  leaves each ride's frame statistics (JSON) in DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,6 +49,7 @@ if [ -n "${cores}" ]; then
     '' | *[!0-9]*) echo "window-ride: --cores takes a number of cores, not '${cores}'" >&2; exit 2 ;;
   esac
   pin=(taskset -c "0-$((cores - 1))")
+  export LP_NUM_THREADS="${cores}"
 fi
 
 display=""
