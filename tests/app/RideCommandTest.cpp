@@ -126,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRide{"--screenshot-at 2,4 --screenshot-cameras Top ride", 2, "one view"},
                       BadRide{"--screenshot-at 2 --screenshot-cameras Sky ride", 2, "Sky"},
                       BadRide{"ride --headless --scenario /nonexistent/ride.json", 1,
-                              "/nonexistent/ride.json"}));
+                              "/nonexistent/ride.json"},
+                      // Read whole, it would never end.
+                      BadRide{"ride --headless --scenario /dev/zero", 1,
+                              "/dev/zero: cannot be read (a character device, not a regular file)"},
+                      BadRide{"ride --headless --scenario /", 1,
+                              "/: cannot be read (a folder, not a regular file)"}));
 
 struct BadScenario {
     const char* name;
