@@ -2,8 +2,10 @@
 // where the machine has one, so the save's syncs cost nothing) and whole-file writes.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,21 +23,30 @@ inline void Quiet() {
     engine::Log::SetLevel(engine::LogLevel::Off);
 }
 
-// The folder this process writes its inputs to; made on first use, one per process, so the
-// parallel jobs of a long run never share a file.
+constexpr std::string_view ScratchPrefix = "lanesplit-fuzz-";
+
+// The folder this process writes its inputs to; made on first use, one per process (named by
+// its id), so the parallel jobs of a long run never share a file. libFuzzer ends a run with
+// _Exit, past any clean-up of ours, so each run removes the folders of runs that have ended.
 inline const std::filesystem::path& Scratch() {
     static const std::filesystem::path folder = [] {
         std::filesystem::path base = "/dev/shm";
         std::error_code ec;
         if (!std::filesystem::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
             base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "lanesplit-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(ScratchPrefix, 0) != 0)
+                continue;
+            const long pid = std::strtol(name.c_str() + ScratchPrefix.size(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
+        }
+        const std::filesystem::path made =
+            base / (std::string(ScratchPrefix) + std::to_string(::getpid()));
+        std::filesystem::remove_all(made, ec);
+        if (!std::filesystem::create_directories(made, ec))
             std::abort();
-        const std::filesystem::path made = pattern;
-        // Scratch folders are removed when the process ends, crash or not: the next run makes
-        // its own.
-        std::atexit([] { std::filesystem::remove_all(Scratch()); });
         return made;
     }();
     return folder;

@@ -23,20 +23,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!type)
         return 0;
     const std::span<const unsigned char> bytes(data + 1, size - 1);
+    // Any write number will do; the input's length varies it.
+    const std::uint64_t written = size;
     if (const auto value = engine::DecodeValue(*type, bytes)) {
         const auto encoded = engine::EncodeValue(*value);
         const auto again = engine::DecodeValue(*type, encoded);
         if (!again || engine::EncodeValue(*again) != encoded)
             __builtin_trap();  // the layout does not read back what it wrote
         const engine::SealingKey key = fuzz::FixedKey();
-        const engine::SealedBytes sealed = engine::SealValue(key, "fuzz_key", *value);
-        const auto opened = engine::OpenValue(key, "fuzz_key", *type, sealed.nonce, sealed.sealed);
+        const engine::SealedBytes sealed = engine::SealValue(key, "fuzz_key", *value, written);
+        const auto opened =
+            engine::OpenValue(key, "fuzz_key", *type, written, sealed.nonce, sealed.sealed);
         if (!opened || engine::EncodeValue(*opened) != encoded)
             __builtin_trap();  // a sealed value does not open to itself
     }
     // The same bytes as a nonce and a sealed value, as a row of an edited save holds them.
     const std::size_t nonceSize = std::min(bytes.size(), engine::Nonce().size());
-    (void)engine::OpenValue(fuzz::FixedKey(), "fuzz_key", *type, bytes.first(nonceSize),
+    (void)engine::OpenValue(fuzz::FixedKey(), "fuzz_key", *type, written, bytes.first(nonceSize),
                             bytes.subspan(nonceSize));
+    (void)engine::OpenFirstLayoutValue(fuzz::FixedKey(), "fuzz_key", *type, bytes.first(nonceSize),
+                                       bytes.subspan(nonceSize));
     return 0;
 }
