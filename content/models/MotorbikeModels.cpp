@@ -718,6 +718,10 @@ engine::MeshPtr BuildStopLamp(const Look& k) {
     return kit.Build("stop_middle");
 }
 
+// A mirror housing (m): wide, low and shallow, with chamfered edges.
+constexpr glm::vec3 MirrorHousing{0.1f, 0.055f, 0.03f};
+constexpr float MirrorBevel = 0.012f;
+
 engine::MeshPtr BuildMirror(const Look& k, float side, std::string name) {
     MeshKit kit;
     kit.Push(Place(glm::vec3(0.0f), glm::vec3(0.0f), {side, 1.0f, 1.0f}));
@@ -728,12 +732,29 @@ engine::MeshPtr BuildMirror(const Look& k, float side, std::string name) {
     } else {
         kit.Strut({-0.06f, -0.16f, 0.02f}, {0.0f, 0.0f, 0.0f}, 0.008f, 4);
     }
-    kit.BevelBox(glm::vec3(0.0f), {0.1f, 0.055f, 0.03f}, 0.012f);
-    // The glass, facing the rider.
-    kit.SetColor(glm::vec3(1.0f));  // white: the reflection shows as the camera saw it
-    kit.Box({0.0f, 0.0f, -0.016f}, {0.085f, 0.042f, 0.004f});
+    kit.BevelBox(glm::vec3(0.0f), MirrorHousing, MirrorBevel);
     kit.Pop();
     return kit.Build(std::move(name));
+}
+
+// The glass facing the rider, within the flat of the housing's back face (inside its bevels)
+// and a hair proud of it.
+engine::MeshPtr BuildMirrorGlass(float side, std::string name) {
+    MeshKit kit;
+    kit.Push(Place(glm::vec3(0.0f), glm::vec3(0.0f), {side, 1.0f, 1.0f}));
+    kit.SetColor(glm::vec3(1.0f));  // white: the reflection shows as the camera saw it
+    const glm::vec2 glass = glm::vec2(MirrorHousing) - glm::vec2(2.6f * MirrorBevel);
+    const float back = -MirrorHousing.z * 0.5f - 0.0006f;
+    kit.Quad({glass.x * 0.5f, -glass.y * 0.5f, back}, {glass.x * 0.5f, glass.y * 0.5f, back},
+             {-glass.x * 0.5f, glass.y * 0.5f, back}, {-glass.x * 0.5f, -glass.y * 0.5f, back});
+    kit.Pop();
+    engine::MeshPtr mesh = kit.Build(std::move(name));
+    // The camera looks back, so what is on the rider's right lands on its picture's left: a
+    // mirror shows it on the right.
+    for (glm::vec2& uv : mesh->uvs) {
+        uv.x = 1.0f - uv.x;
+    }
+    return mesh;
 }
 
 // A silencer from the outlet forward and a header pipe on to the engine port; outlet-local.
@@ -754,12 +775,14 @@ engine::MeshPtr BuildExhaustPipe(const Look& k, glm::vec3 toPort) {
     return kit.Build("exhaust_pipe");
 }
 
+// A quad facing up for the soft shadow picture, which fades out well inside its edges: a
+// little wider and longer than the motorbike so the shade under it stays dense.
 engine::MeshPtr BuildShadow(const Layout& lay) {
     MeshKit kit;
     kit.SetColor(glm::vec3(1.0f));
-    kit.Push(Place(glm::vec3(0.0f), glm::vec3(0.0f), {lay.width * 0.6f, 1.0f, lay.length * 0.5f}));
-    kit.Lathe(glm::vec3(0.0f), {{1.0f, 0.0f}, {0.0f, 0.0f}}, 10);  // a disc facing up
-    kit.Pop();
+    const float x = lay.width * 0.9f;
+    const float z = lay.length * 0.7f;
+    kit.Quad({-x, 0.0f, -z}, {-x, 0.0f, z}, {x, 0.0f, z}, {x, 0.0f, -z});
     return kit.Build("shadow");
 }
 
@@ -833,6 +856,8 @@ MotorbikeModel BuildMotorbikeModel(const game::CarData& data) {
     model.rightMirror = {onFairing ? lay.width * 0.3f : k.gripHalf * 0.8f, 0.0f, 0.0f};
     model.mirrorRight = BuildMirror(k, 1.0f, "mirror_right");
     model.mirrorLeft = BuildMirror(k, -1.0f, "mirror_left");
+    model.mirrorGlassRight = BuildMirrorGlass(1.0f, "mirror_glass");
+    model.mirrorGlassLeft = BuildMirrorGlass(-1.0f, "mirror_glass");
 
     // Outlets, right first; each pipe runs to a port at the front of the engine.
     const glm::vec3 port{0.0f, 0.5f, lay.Z(0.25f)};

@@ -61,8 +61,12 @@ struct MotorbikeModel {
     engine::MeshPtr stopLamp;       // stoplight-local
     glm::vec3 mirrors{0.0f};        // body-local
     glm::vec3 rightMirror{0.0f};    // mirrors-local; the left one mirrors it in x
-    engine::MeshPtr mirrorRight;
+    engine::MeshPtr mirrorRight;    // housing and stalk, mirror-local
     engine::MeshPtr mirrorLeft;
+    // The glass, mirror-local, set into the housing's back face: its texture coordinates span
+    // the glass alone, turned left for right as a mirror shows the road behind.
+    engine::MeshPtr mirrorGlassRight;
+    engine::MeshPtr mirrorGlassLeft;
     glm::vec3 camPivot{0.0f};      // body-local: the hood camera rides with the bars it shows
     float camPitchDegrees = 0.0f;  // how far the hood view looks down
     glm::vec3 eyePivot{0.0f};      // body-local: the front view, from the rider's eyes

@@ -438,10 +438,13 @@ engine::MeshPtr Glow(std::string name, glm::vec2 size, float facing) {
     return kit.Build(std::move(name));
 }
 
+// Laid under the soft shadow picture, which fades out inside its edges: a quarter wider and
+// longer than the footprint keeps the shade dense under the whole body.
 engine::MeshPtr Shadow(float halfWidth, float halfLength) {
     MeshKit kit;
-    kit.Quad({-halfWidth, 0.0f, -halfLength}, {-halfWidth, 0.0f, halfLength},
-             {halfWidth, 0.0f, halfLength}, {halfWidth, 0.0f, -halfLength});
+    const float x = halfWidth * 1.25f;
+    const float z = halfLength * 1.2f;
+    kit.Quad({-x, 0.0f, -z}, {-x, 0.0f, z}, {x, 0.0f, z}, {x, 0.0f, -z});
     return kit.Build("traffic_shadow");
 }
 

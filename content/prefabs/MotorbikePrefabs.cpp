@@ -14,6 +14,7 @@
 
 #include "content/catalogue/MotorbikeCatalogue.h"
 #include "content/models/DecalPictures.h"
+#include "content/models/GroundPictures.h"
 #include "content/models/MeshKit.h"
 #include "content/models/MotorbikeModels.h"
 #include "content/models/RiderModel.h"
@@ -97,13 +98,20 @@ engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& da
     car.tireColorMat = Colour("tire", glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
     // White: the parts' own vertex colours (black frame, chrome pipes, glass) show as built.
     const engine::MaterialPtr frame = Colour("frame", glm::vec4(1.0f));
-    const engine::MaterialPtr glass = Colour("glass", glm::vec4(1.0f));
+    // The mirror glass shows its picture as the mirror camera lit it: unlit itself (a lamp's
+    // 1.4 brightening times 0.72 gives the picture back as it is).
+    const engine::MaterialPtr glass = Lamp("glass", glm::vec4(0.72f, 0.72f, 0.72f, 1.0f));
     const engine::MaterialPtr lamp = Lamp("lamp", glm::vec4(1.0f, 0.95f, 0.8f, 1.0f));
-    const engine::MaterialPtr ground = Colour("light_ground", glm::vec4(1.0f, 0.95f, 0.8f, 0.25f));
+    // The pool the headlight throws on the road: warm, unlit by the scene, soft to its edges.
+    RegisterGroundPictures();
+    const engine::MaterialPtr ground = Lamp("light_ground", glm::vec4(1.0f, 0.93f, 0.75f, 0.3f));
+    ground->SetTexture("_MainTex", HeadlightPoolTexturePath);
+    const engine::MaterialPtr shadowMaterial = Colour("shadow", {0, 0, 0, 0.55f});
+    shadowMaterial->SetTexture("_MainTex", SoftShadowTexturePath);
     const engine::MaterialPtr stopLamp = Lamp("stop_lamp", glm::vec4(1.0f, 0.1f, 0.05f, 1.0f));
 
-    engine::GameObject& shadow = MeshPart("shadow", root, {0.0f, 0.01f, 0.0f}, model.shadow,
-                                          Colour("shadow", {0, 0, 0, 0.5f}));
+    engine::GameObject& shadow =
+        MeshPart("shadow", root, {0.0f, 0.01f, 0.0f}, model.shadow, shadowMaterial);
     car.shadowGameTransform = &shadow.transform();
 
     // The front lifts about the rear wheel's axle: the pivot and the body on it turn by two
@@ -165,19 +173,25 @@ engine::GameObject& BuildMotorbike(engine::Scene& scene, const game::CarData& da
     car.stoplight = &stoplight;
 
     engine::GameObject& mirrors = Part("mirrors", body, model.mirrors);
-    MeshPart("mirror_left", mirrors, model.rightMirror * glm::vec3(-1.0f, 1.0f, 1.0f),
-             model.mirrorLeft, glass);
-    MeshPart("mirror_right", mirrors, model.rightMirror, model.mirrorRight, glass);
+    engine::GameObject& leftMirror =
+        MeshPart("mirror_left", mirrors, model.rightMirror * glm::vec3(-1.0f, 1.0f, 1.0f),
+                 model.mirrorLeft, frame);
+    MeshPart("mirror_glass", leftMirror, glm::vec3(0.0f), model.mirrorGlassLeft, glass);
+    engine::GameObject& rightMirror =
+        MeshPart("mirror_right", mirrors, model.rightMirror, model.mirrorRight, frame);
+    MeshPart("mirror_glass", rightMirror, glm::vec3(0.0f), model.mirrorGlassRight, glass);
     car.mirrors = &mirrors;
     // The reflection: a camera looking back from over the tail (from the mirrors themselves it
     // would see only the rider's back), drawn into the glass's picture while the motorbike's
     // mirrors are on. Off until then, and never a screen camera.
     engine::GameObject& reflection = Part(
         "mirror_camera", mirrors, model.stoplight - model.mirrors + glm::vec3(0.0f, 0.35f, -0.1f));
-    reflection.transform().SetLocalRotation(engine::Euler(0.0f, 180.0f, 0.0f));
+    // Looking back and a little down, so the glass holds more road than sky.
+    reflection.transform().SetLocalRotation(engine::Euler(6.0f, 180.0f, 0.0f));
     auto& mirrorCamera = reflection.AddComponent<engine::Camera>();
     mirrorCamera.depth = game::MirrorView::ReflectionDepth;
     mirrorCamera.farClipPlane = game::MirrorView::FarClipMetres;
+    mirrorCamera.fieldOfView = 40.0f;  // degrees: a mirror's narrow look at the lanes behind
     mirrorCamera.SetEnabled(false);
     auto& mirrorView = mirrors.AddComponent<game::MirrorView>();
     mirrorView.cam = &mirrorCamera;

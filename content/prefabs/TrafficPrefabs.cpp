@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/models/GroundPictures.h"
 #include "content/models/MotorbikeModels.h"
 #include "content/models/TrafficModels.h"
 #include "content/sounds/SoundLibrary.h"
@@ -187,6 +188,7 @@ engine::GameObject& BuildVehicle(engine::Scene& scene, const KindParts& parts) {
 }  // namespace
 
 void RegisterTrafficPrefabs(const std::vector<TrafficKind>& kinds) {
+    RegisterGroundPictures();
     std::size_t index = 0;
     for (const TrafficKind& kind : kinds) {
         std::string path = "Traffic/" + kind.name;
@@ -199,7 +201,8 @@ void RegisterTrafficPrefabs(const std::vector<TrafficKind>& kinds) {
         parts->model = BuildTrafficModel(kind);
         glm::vec4 paint = parts->model.livery ? White : BodyColors[index % std::size(BodyColors)];
         parts->paint = MakeMaterial(kind.name + "_paint", paint);
-        parts->shadow = MakeMaterial("traffic_shadow", {0.0f, 0.0f, 0.0f, 0.5f});
+        parts->shadow = MakeMaterial("traffic_shadow", {0.0f, 0.0f, 0.0f, 0.6f});
+        parts->shadow->SetTexture("_MainTex", SoftShadowTexturePath);
         parts->plain = MakeMaterial("traffic_parts", White);
         parts->signal = MakeMaterial("traffic_signal", SignalColor);
         parts->signal->SetFloat("_IsBright", 1.0f);
