@@ -131,14 +131,15 @@ game::InputController& BuildRaceControls(engine::GameObject& parent) {
         }
     }
 
-    // Nitro with its gauge, and the front lift, above the pedals on the right.
+    // Nitro with its gauge, and the front lift, above the pedals on the right. The gauge stands
+    // at the screen's edge, beside the button: further in it covered the right mirror.
     auto& nitro = Pad(touch, "NitroButton", ui::CircleSprite, {1, 0}, {-40, 250}, {110, 110});
     Caption(nitro, "", "controls_nitro", 18.0f);
     Hold(nitro, &game::InputController::nitroPointerDown, &game::InputController::nitroPointerUp,
          input);
     input.nitroButtonGO = nitro.gameObject();
     auto& gaugeBack =
-        Pad(root, "NitroBarBack", ui::PillSprite, {1, 0}, {-160, 250}, {20, 110}, {0, 0, 0, 0.5f});
+        Pad(root, "NitroBarBack", ui::PillSprite, {1, 0}, {-14, 250}, {20, 110}, {0, 0, 0, 0.5f});
     gaugeBack.raycastTarget = false;
     auto& gauge =
         Pad(gaugeBack.gameObject(), "NitroBar", "", {0.5f, 0.5f}, {0, 0}, {10, 10}, NitroFullColor);

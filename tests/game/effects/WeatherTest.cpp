@@ -244,7 +244,7 @@ TEST(RaceCameraContent, OnlyStormyScenesHaveLightning) {
 
 // [Section] Mirror view
 
-TEST(MirrorView, RendersFirstIntoItsOwnSquareTextureWhileEnabled) {
+TEST(MirrorView, RendersFirstIntoItsOwnSmallTextureWhileEnabled) {
     engine::GameObject& object = engine::GameObject::Create("Mirror");
     engine::GameObject& cameraObject = engine::GameObject::Create("MirrorCamera", object);
     auto& mirrorCamera = cameraObject.AddComponent<engine::Camera>();
@@ -254,8 +254,8 @@ TEST(MirrorView, RendersFirstIntoItsOwnSquareTextureWhileEnabled) {
     engine::Frame::Step(engine::Frame::HeadlessStepSeconds);
 
     ASSERT_NE(mirror.m_ReflectionTexture, nullptr);
-    EXPECT_EQ(mirror.m_ReflectionTexture->width, game::MirrorView::TextureSidePx);
-    EXPECT_EQ(mirror.m_ReflectionTexture->height, game::MirrorView::TextureSidePx);
+    EXPECT_EQ(mirror.m_ReflectionTexture->width, game::MirrorView::TextureWidthPx);
+    EXPECT_EQ(mirror.m_ReflectionTexture->height, game::MirrorView::TextureHeightPx);
     EXPECT_EQ(mirrorCamera.targetTexture, mirror.m_ReflectionTexture);
     EXPECT_EQ(mirrorCamera.depth, -100.0f);
     EXPECT_EQ(mirror.TexturePath().rfind("__MirrorReflection", 0), 0u);
