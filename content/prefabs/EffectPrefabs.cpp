@@ -39,8 +39,8 @@ constexpr const char* RainClipPath = "Sounds/Weather/rain";
 constexpr const char* ThunderClipPaths[] = {"Sounds/Weather/thunder_1", "Sounds/Weather/thunder_2",
                                             "Sounds/Weather/thunder_3"};
 
-// Lens pictures are 256 px a side: enough for soft drops stretched over a phone screen.
-constexpr int LensTextureSize = 256;
+// Lens pictures are 512 px a side: round, soft drops even stretched over a wide window.
+constexpr int LensTextureSize = 512;
 
 // Where the camera waits before the run places it: behind the start lane (x 1.45 m).
 constexpr glm::vec3 CameraStartPosition{1.45f, 2.0f, -3.0f};
@@ -69,8 +69,11 @@ std::vector<std::uint8_t> LensSpots(std::uint32_t seed, int count, float minRadi
                 if (d >= 1.0f) {
                     continue;
                 }
-                // A drop is clear in the middle with a bright rim; a flake fades from its centre.
-                const float alpha = rim ? 0.15f + 0.5f * d * d * d : 0.9f * (1.0f - d * d);
+                // A drop is clear in the middle with a faint rim fading out at its very edge; a
+                // flake fades from its centre.
+                const float edge = std::clamp((1.0f - d) * 6.0f, 0.0f, 1.0f);
+                const float alpha =
+                    rim ? (0.05f + 0.3f * d * d * d) * edge : 0.8f * (1.0f - d * d) * (1.0f - d);
                 const std::size_t at = static_cast<std::size_t>((y * size + x) * 4);
                 const auto old = static_cast<float>(rgba[at + 3]) / 255.0f;
                 const float a = std::max(old, alpha);
@@ -88,14 +91,14 @@ void RegisterLensPictures() {
     if (!engine::Textures::Contains(WaterDropsTexturePath)) {
         auto drops = std::make_shared<engine::Texture>(
             LensTextureSize, LensTextureSize,
-            LensSpots(0xD209u, 40, 1.5f, 4.5f, {0.85f, 0.92f, 1.0f}, true));
+            LensSpots(0xD209u, 30, 3.0f, 9.0f, {0.85f, 0.92f, 1.0f}, true));
         drops->repeat = false;
         engine::Textures::Register(WaterDropsTexturePath, drops);
     }
     if (!engine::Textures::Contains(SnowDropsTexturePath)) {
         auto flakes = std::make_shared<engine::Texture>(
             LensTextureSize, LensTextureSize,
-            LensSpots(0x5F0Au, 45, 2.0f, 6.0f, {1.0f, 1.0f, 1.0f}, false));
+            LensSpots(0x5F0Au, 30, 3.0f, 9.0f, {1.0f, 1.0f, 1.0f}, false));
         flakes->repeat = false;
         engine::Textures::Register(SnowDropsTexturePath, flakes);
     }
@@ -105,33 +108,39 @@ void RegisterLensPictures() {
 
 engine::GameObject& BuildRain(engine::Scene& scene) {
     engine::GameObject& root = scene.CreateObject("Rain");
-    auto& rain = root.AddComponent<engine::ParticleSystem>();
-    rain.startLifetime = 1.0f;  // s: a streak crosses the 10 m fall in about a second
-    rain.startSize = 0.03f;
-    rain.startColor = {0.75f, 0.8f, 0.9f, 0.55f};
+    // The streaks fall through a volume of their own from 7 m down to the road ahead of the
+    // rider: from the effect's spot 10 m up they would sheet across the whole sky.
+    engine::GameObject& drops = engine::GameObject::Create("Drops", root);
+    drops.transform().SetLocalPosition({0.0f, -6.5f, -4.0f});
+    auto& rain = drops.AddComponent<engine::ParticleSystem>();
+    rain.startLifetime = 1.0f;  // s: a streak crosses the fall in about a second
+    rain.startSize = 0.02f;     // m across: thin lines, not ribbons
+    // Grey-blue and faint: the scene's light sets how bright the streaks are (WeatherEffect).
+    rain.startColor = {0.72f, 0.78f, 0.88f, 0.4f};
     rain.maxParticles = 3200;  // the top rate, 3000/s, for a second
     rain.playOnAwake = true;
-    auto& rainShape = root.AddComponent<engine::ParticleShape>();
-    rainShape.boxSize = {26.0f, 0.5f, 40.0f};
+    auto& rainShape = drops.AddComponent<engine::ParticleShape>();
+    rainShape.boxSize = {16.0f, 7.0f, 40.0f};  // over the road and a little beyond it
     rainShape.spreadDegrees = 4.0f;
     rainShape.gravity = {0.0f, -20.0f, 0.0f};
-    rainShape.stretchSeconds = 0.03f;
+    rainShape.stretchSeconds = 0.025f;
     rain.Play();
 
     engine::GameObject& sprayObject = engine::GameObject::Create("Spray", root);
     sprayObject.transform().SetLocalPosition({0.0f, -9.8f, -6.0f});  // just above the road
     auto& spray = sprayObject.AddComponent<engine::ParticleSystem>();
-    spray.startLifetime = 0.6f;
-    spray.startSize = 0.25f;
-    spray.startColor = {0.8f, 0.82f, 0.86f, 0.25f};
+    // Fine mist thrown up off the wet road: small and faint, so it never reads as blots.
+    spray.startLifetime = 0.5f;
+    spray.startSize = 0.1f;
+    spray.startColor = {0.8f, 0.82f, 0.86f, 0.14f};
     spray.maxParticles = 700;
     spray.startSpeed = 1.0f;
     spray.playOnAwake = true;
     auto& sprayShape = sprayObject.AddComponent<engine::ParticleShape>();
-    sprayShape.boxSize = {12.0f, 0.1f, 30.0f};
+    sprayShape.boxSize = {10.0f, 0.1f, 30.0f};
     sprayShape.spreadDegrees = 60.0f;
     sprayShape.gravity = {0.0f, -1.0f, 0.0f};
-    sprayShape.endSizeFactor = 2.0f;
+    sprayShape.endSizeFactor = 1.6f;
     sprayShape.endAlpha = 0.0f;
     spray.Play();
 
@@ -147,16 +156,24 @@ engine::GameObject& BuildRain(engine::Scene& scene) {
 
 engine::GameObject& BuildSnow(engine::Scene& scene) {
     engine::GameObject& root = scene.CreateObject("Snow");
-    auto& snow = root.AddComponent<engine::ParticleSystem>();
+    // The flakes fall from a volume of their own, below and a little behind the effect's spot:
+    // from half a metre to 4.5 m over the road ahead of the rider, so they drift and streak past
+    // in front of the camera, not across the sky.
+    engine::GameObject& flakes = engine::GameObject::Create("Flakes", root);
+    flakes.transform().SetLocalPosition({0.0f, -7.5f, -4.0f});
+    auto& snow = flakes.AddComponent<engine::ParticleSystem>();
     snow.startLifetime = 2.0f;  // s: flakes drift down slowly
-    snow.startSize = 0.07f;
-    snow.startColor = {1.0f, 1.0f, 1.0f, 0.9f};
+    snow.startSize = 0.04f;     // m: small soft flakes
+    // White, dimmed by the scene's light (WeatherEffect): pale blue under the moon.
+    snow.startColor = {1.0f, 1.0f, 1.0f, 0.75f};
     snow.maxParticles = 6200;  // the top rate, 3000/s, for two seconds
     snow.playOnAwake = true;
-    auto& shape = root.AddComponent<engine::ParticleShape>();
-    shape.boxSize = {30.0f, 0.5f, 45.0f};
+    auto& shape = flakes.AddComponent<engine::ParticleShape>();
+    shape.boxSize = {14.0f, 4.0f, 36.0f};
     shape.spreadDegrees = 20.0f;
     shape.gravity = {0.0f, -3.0f, 0.0f};
+    // Drawn along their flight for 8 ms: a flake is a dot at a walk and a short streak at speed.
+    shape.stretchSeconds = 0.008f;
     snow.Play();
     root.AddComponent<game::SnowController>();
     return root;

@@ -1,16 +1,23 @@
 // Rain and snow's shared rules: density by quality, following the motorbike.
 #include "game/effects/WeatherEffect.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Rotations.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "game/controls/CameraController.h"
 #include "game/data/DataController.h"
 #include "game/run/GameController.h"
 #include "game/vehicle/CarController.h"
 
 namespace game {
+namespace {
+// The lamps, headlights and the snow on the ground throw some light into the fall even at night.
+constexpr float LampLightOnWeather = 0.35f;
+}  // namespace
 
 WeatherDensity DensityForQuality(int level) {
     // Particles per second: the phone's lowest quality keeps a visible fall at a sixth of the top.
@@ -48,9 +55,31 @@ void WeatherEffect::StartUp() {
     _startedUp = true;
     transform().SetLocalRotation(engine::IdentityRotation());
     _myParticleSystem = gameObject().GetComponent<engine::ParticleSystem>();
+    if (_myParticleSystem == nullptr) {
+        // The fall may come from a volume of its own below the effect's spot.
+        _myParticleSystem = gameObject().GetComponentInChildren<engine::ParticleSystem>();
+    }
+    LightBySceneLight();
     _carController = GameController::PlayerCar;
     _camera = CameraController::Instance();
     SetQuality(DataController::QualityLevel());
+}
+
+glm::vec3 SceneLightOnWeather() {
+    const glm::vec3 light =
+        engine::RenderSettings::ambientColor +
+        engine::RenderSettings::sunColor * engine::RenderSettings::sunIntensity +
+        glm::vec3(LampLightOnWeather);
+    return glm::min(light, glm::vec3(1.0f));
+}
+
+void WeatherEffect::LightBySceneLight() {
+    const glm::vec3 light = SceneLightOnWeather();
+    std::vector<engine::ParticleSystem*> systems;
+    gameObject().GetComponentsInChildren(systems, true);
+    for (engine::ParticleSystem* system : systems) {
+        system->startColor = glm::vec4(glm::vec3(system->startColor) * light, system->startColor.a);
+    }
 }
 
 void WeatherEffect::SetQuality(int level) {

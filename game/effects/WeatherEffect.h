@@ -3,6 +3,8 @@
 // quality. RainController and SnowController add their own particles, lens overlay and sound.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -26,6 +28,10 @@ struct WeatherDensity {
 
 // The density of quality 0..3; any other level reads as 0.
 [[nodiscard]] WeatherDensity DensityForQuality(int level);
+
+// How much of the scene's light (engine::RenderSettings: ambient and sun, with a share from the
+// lamps) falls on rain and snow, per channel, at most 1: full by day, a pale blue at night.
+[[nodiscard]] glm::vec3 SceneLightOnWeather();
 
 class WeatherEffect : public engine::Behaviour {
 public:
@@ -51,6 +57,9 @@ protected:
     virtual void ShowLensOverlay(bool show) = 0;
     // Start speed of new particles per km/h of the motorbike (negative: toward the camera).
     [[nodiscard]] virtual float StartSpeedPerKmh() const = 0;
+    // Tints the effect's particles (its own and its children's) by SceneLightOnWeather, once:
+    // drops and flakes are lit by the scene they fall in.
+    void LightBySceneLight();
     // Places the effect ahead of the motorbike and sets the particles' start speed.
     void FollowMotorbike();
     [[nodiscard]] bool IsStartedUp() const { return _startedUp; }
