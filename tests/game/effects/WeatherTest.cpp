@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/prefabs/EffectPrefabs.h"
+#include "content/scenes/Lighting.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +17,8 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "game/controls/CameraController.h"
@@ -113,6 +117,34 @@ TEST_F(WeatherFixture, SnowFlakesShowOnTheLensAtTheHigherQualities) {
     EXPECT_FALSE(camera->waterDrops->ActiveSelf());
     DataController::SetQualityLevel(0);
     EXPECT_FALSE(camera->snowDrops->ActiveSelf());
+}
+
+// Flakes and drops take the light of the scene they fall in: full white by day, dimmed and blue
+// under the moon, never brighter than their template.
+TEST_F(WeatherFixture, FlakesAndDropsAreLitByTheScene) {
+    struct Case {
+        game::TimeOfDay time;
+        bool dimmed;
+    } const cases[] = {{game::TimeOfDay::Day, false}, {game::TimeOfDay::Night, true}};
+    for (const Case& c : cases) {
+        content::ApplyLighting(content::LightingFor(game::MapType::Winter, c.time));
+        auto& snow = MakeEffect<game::SnowController>("Effects/Snow");
+        auto& rain = MakeEffect<game::RainController>("Effects/Rain");
+        ride->Frames(1);
+        const glm::vec4 flake = snow.Particles()->startColor;
+        const glm::vec4 drop = rain.Particles()->startColor;
+        if (c.dimmed) {
+            EXPECT_LT(flake.r, 0.9f);
+            EXPECT_GT(flake.b, flake.r) << "moonlight is blue";
+            EXPECT_LT(drop.g, 0.7f);
+        } else {
+            EXPECT_EQ(glm::vec3(flake), glm::vec3(1.0f));
+        }
+        EXPECT_GT(flake.r, 0.3f) << "flakes stay visible";
+        engine::Destroy(snow.gameObject());
+        engine::Destroy(rain.gameObject());
+        ride->Frames(1);
+    }
 }
 
 TEST_F(WeatherFixture, SettingTheQualityBeforeTheEffectStartsRunsItsStartUpFirst) {
@@ -275,6 +307,44 @@ TEST(MirrorView, RendersFirstIntoItsOwnSmallTextureWhileEnabled) {
     engine::Destroy(object);
     engine::Frame::Step(engine::Frame::HeadlessStepSeconds);
     EXPECT_FALSE(engine::Textures::Contains(path));
+}
+
+// A mirror with glass draws only while the glass is in the screen camera's picture, big enough
+// to see; meanwhile the glass shows its plain picture, not a stale reflection.
+TEST(MirrorView, DrawsOnlyWhileItsGlassIsOnTheScreen) {
+    engine::GameObject& screenObject = engine::GameObject::Create("Screen");
+    auto& screen = screenObject.AddComponent<engine::Camera>();
+    engine::GameObject& object = engine::GameObject::Create("Mirror");
+    auto glass = std::make_shared<engine::Material>("mirror_glass");
+    auto quad = std::make_shared<engine::Mesh>("glass");
+    quad->positions = {{-0.05f, -0.02f, 0.0f}, {0.05f, -0.02f, 0.0f}, {0.05f, 0.02f, 0.0f}};
+    quad->indices = {0, 1, 2};
+    quad->RecalculateBounds();
+    engine::GameObject::Create("glass", object).AddComponent<engine::MeshRenderer>(quad, glass);
+    auto& mirrorCamera =
+        engine::GameObject::Create("MirrorCamera", object).AddComponent<engine::Camera>();
+    auto& mirror = object.AddComponent<game::MirrorView>();
+    mirror.cam = &mirrorCamera;
+    mirror.reflectionMaterial = glass;
+    struct Case {
+        const char* name;
+        glm::vec3 mirrorAt;
+        bool draws;
+    } const cases[] = {{"close ahead", {0.0f, 0.0f, 0.6f}, true},
+                       {"behind the camera", {0.0f, 0.0f, -0.6f}, false},
+                       {"a speck far ahead", {0.0f, 0.0f, 40.0f}, false},
+                       {"off to the side", {3.0f, 0.0f, 0.6f}, false},
+                       {"back ahead", {0.0f, 0.0f, 0.6f}, true}};
+    for (const Case& c : cases) {
+        object.transform().SetPosition(c.mirrorAt);
+        engine::Frame::Step(engine::Frame::HeadlessStepSeconds);
+        EXPECT_EQ(mirror.IsRendering(), c.draws) << c.name;
+        ASSERT_NE(glass->GetTexture("_MainTex"), nullptr);
+        EXPECT_EQ(*glass->GetTexture("_MainTex"),
+                  c.draws ? mirror.TexturePath() : std::string(game::MirrorView::PlainGlassPath))
+            << c.name;
+    }
+    EXPECT_EQ(engine::Camera::Main(), &screen);
 }
 
 TEST(MirrorView, OnAMotorbikeItDrawsOnlyWhileTheMirrorsAreOn) {
