@@ -86,6 +86,15 @@ constexpr glm::vec3 Sign{1.0f, 0.32f, 0.22f};
 constexpr glm::vec3 Cable{0.90f, 0.95f, 1.0f};
 constexpr glm::vec3 Fountain{0.40f, 0.80f, 1.0f};
 constexpr glm::vec3 Reflector{1.0f, 0.55f, 0.10f};
+// Winter's second version: a birch and lake country under a low sun.
+constexpr glm::vec3 BirchBark{0.90f, 0.89f, 0.84f};
+constexpr glm::vec3 BirchBand{0.20f, 0.19f, 0.18f};
+constexpr glm::vec3 BirchGold{0.93f, 0.70f, 0.26f};
+constexpr glm::vec3 BirchRust{0.80f, 0.42f, 0.20f};
+constexpr glm::vec3 Hoarfrost{0.84f, 0.88f, 0.92f};
+constexpr glm::vec3 LakeIce{0.60f, 0.78f, 0.86f};
+constexpr glm::vec3 CabinRed{0.62f, 0.16f, 0.14f};
+constexpr glm::vec3 SnowBlue{0.86f, 0.90f, 0.98f};
 }  // namespace colour
 
 // Building walls, a few per map so streets read as streets, not as copies.
@@ -117,12 +126,14 @@ struct LightSpot {
 struct Piece {
     Piece(game::MapType mapIn, const RoadTile& tileIn)
         : map(game::BaseMap(mapIn)),
+          secondVersion(HasSceneryOfItsOwn(mapIn)),
           tile(tileIn),
           kind(RoadPieceKindOf(tileIn.name)),
           length(tileIn.length),
           random(SeedOf(map, tileIn.name)) {}
 
-    game::MapType map;  // the base map: a second version shows the first's scenery
+    game::MapType map;   // the base map: its road and rails
+    bool secondVersion;  // Winter2 dresses the base map's road in scenery of its own
     const RoadTile& tile;
     RoadPieceKind kind;
     float length;
@@ -169,6 +180,23 @@ void PineTree(MeshKit& kit, glm::vec3 at, float height, bool snowy) {
         kit.SetColor(colour::Snow);
         kit.Cone(at + glm::vec3(0.0f, height * 0.8f, 0.0f), r * 0.3f, height * 0.2f, 6);
     }
+}
+
+// A slim white birch with dark bands and a tall crown in gold, rust or hoarfrost.
+void Birch(MeshKit& kit, glm::vec3 at, float height, SceneryRandom& random) {
+    kit.SetColor(colour::BirchBark);
+    kit.Cylinder(at + glm::vec3(0.0f, height * 0.3f, 0.0f), height * 0.025f, height * 0.6f, 5);
+    kit.SetColor(colour::BirchBand);
+    for (float band : {0.15f, 0.32f, 0.48f}) {
+        kit.Cylinder(at + glm::vec3(0.0f, height * band, 0.0f), height * 0.027f, height * 0.03f, 5);
+    }
+    const float pick = random.Range(0.0f, 1.0f);
+    kit.SetColor(pick < 0.45f ? colour::BirchGold
+                              : (pick < 0.7f ? colour::BirchRust : colour::Hoarfrost));
+    const float r = height * 0.18f;
+    kit.Lathe(
+        at + glm::vec3(0.0f, height * 0.45f, 0.0f),
+        {{0.0f, 0.0f}, {r, height * 0.12f}, {r * 0.9f, height * 0.35f}, {0.0f, height * 0.55f}}, 5);
 }
 
 void Cactus(MeshKit& kit, glm::vec3 at, float height) {
@@ -687,7 +715,66 @@ void CityScenery(Piece& piece) {
     }
 }
 
+// Winter's second version: the same road and mountain railway through birch woods and frozen
+// lakes, with red cabins on the shores.
+void LakeCountryScenery(Piece& piece) {
+    TerrainBeside(piece, colour::SnowBlue);
+    const float length = piece.length;
+    SceneryRandom& random = piece.random;
+    constexpr float TrainX = 30.0f;
+    piece.world.SetColor(colour::SnowBlue * 0.95f);
+    piece.world.Frustum({TrainX, 1.8f, length * 0.5f}, {14.0f, length}, {5.0f, length}, 3.6f);
+    Railway(piece.world, TrainX, 4.0f, length);
+    Mountain(piece.world, {-random.Range(170.0f, 240.0f), 0.0f, random.Range(0.0f, length)},
+             random.Range(80.0f, 110.0f), random.Range(50.0f, 80.0f));
+    Mountain(piece.world, {random.Range(160.0f, 230.0f), 0.0f, random.Range(0.0f, length)},
+             random.Range(70.0f, 100.0f), random.Range(60.0f, 100.0f));
+    if (piece.kind == RoadPieceKind::Tunnel) {
+        piece.world.SetColor(colour::SnowBlue);
+        piece.world.Frustum({0.0f, 19.6f, length * 0.5f}, {30.0f, length}, {10.0f, length}, 1.2f);
+        return;
+    }
+    const float nearX = piece.kind == RoadPieceKind::Bridge ? 72.0f : 13.0f;
+    // A frozen lake on the left of most stretches, a hair above the snow, with a cabin on its
+    // shore; birches and a few dark pines elsewhere.
+    const bool lake = piece.kind != RoadPieceKind::Bridge && random.Chance(0.6f);
+    if (lake) {
+        Ground(piece.world, colour::LakeIce, -120.0f, -22.0f, length * 0.1f, length * 0.9f, 0.05f);
+        piece.world.SetColor(colour::CabinRed);
+        piece.world.Box({-17.0f, 1.4f, length * 0.3f}, {4.0f, 2.8f, 5.0f});
+        piece.world.SetColor(colour::SnowBlue);
+        piece.world.Frustum({-17.0f, 3.3f, length * 0.3f}, {5.0f, 6.0f}, {0.4f, 6.0f}, 1.0f);
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        for (float z = 2.0f; z < length; z += 5.0f) {
+            float x = random.Range(nearX, nearX + 16.0f);
+            if (side > 0.0f && x > TrainX - 8.0f && x < TrainX + 8.0f) {
+                x = TrainX + 9.0f + random.Range(0.0f, 6.0f);
+            }
+            if (lake && side < 0.0f && z > length * 0.1f && z < length * 0.9f && x > 20.0f) {
+                continue;  // the lake
+            }
+            const glm::vec3 at{side * x, 0.0f, z + random.Range(-1.5f, 1.5f)};
+            if (random.Chance(0.2f)) {
+                PineTree(piece.world, at, random.Range(6.0f, 10.0f), true);
+            } else {
+                Birch(piece.world, at, random.Range(6.0f, 11.0f), random);
+            }
+        }
+        if (MeshKit* extra = piece.Extra()) {
+            for (float z = 6.0f; z < length; z += 8.0f) {
+                Birch(*extra, {side * random.Range(45.0f, 80.0f), 0.0f, z},
+                      random.Range(9.0f, 14.0f), random);
+            }
+        }
+    }
+}
+
 void WinterScenery(Piece& piece) {
+    if (piece.secondVersion) {
+        LakeCountryScenery(piece);
+        return;
+    }
     TerrainBeside(piece, colour::Snow);
     const std::string_view name = piece.tile.name;
     const float length = piece.length;
@@ -814,6 +901,10 @@ bool HasLights(const Piece& piece, std::string_view keyword) {
 }  // namespace
 
 // [Section] Piece
+
+bool HasSceneryOfItsOwn(game::MapType map) {
+    return map == game::MapType::Winter2;
+}
 
 SceneryModel BuildScenery(game::MapType map, const RoadTile& tile) {
     Piece piece(map, tile);

@@ -30,6 +30,10 @@ struct SceneryModel {
     engine::MeshPtr signals;
 };
 
+// Whether this map dresses its base map's road in scenery of its own (Winter2): its road pieces
+// are then templates of their own too. Other second versions show their base map's scenery.
+[[nodiscard]] bool HasSceneryOfItsOwn(game::MapType map);
+
 // The same piece always gets the same scenery (seeded from its base map and name).
 SceneryModel BuildScenery(game::MapType map, const RoadTile& tile);
 

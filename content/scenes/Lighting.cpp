@@ -120,7 +120,50 @@ LightingPreset Night(game::MapType map) {
 
 }  // namespace
 
+namespace {
+
+// Winter's second version: a low sun and a lilac sky by day, a deep rose dusk, and a green polar
+// night over the lakes.
+LightingPreset LakeCountry(game::TimeOfDay timeOfDay) {
+    switch (timeOfDay) {
+        case game::TimeOfDay::Evening: {
+            LightingPreset p = Evening(game::MapType::Winter);
+            p.ambientColor = {0.40f, 0.30f, 0.42f};
+            p.sunColor = {1.0f, 0.58f, 0.50f};
+            p.skyColor = {0.30f, 0.26f, 0.52f};
+            p.horizonColor = {0.98f, 0.56f, 0.62f};
+            p.fogColor = {0.82f, 0.54f, 0.64f};
+            return p;
+        }
+        case game::TimeOfDay::Night: {
+            LightingPreset p = Night(game::MapType::Winter);
+            p.ambientColor = {0.12f, 0.19f, 0.20f};
+            p.sunColor = {0.55f, 0.90f, 0.80f};
+            p.skyColor = {0.01f, 0.07f, 0.09f};
+            p.horizonColor = {0.05f, 0.20f, 0.17f};
+            p.fogColor = {0.03f, 0.12f, 0.12f};
+            return p;
+        }
+        case game::TimeOfDay::Day:
+            break;
+    }
+    LightingPreset p = Day(game::MapType::Winter);
+    p.sunDirection = glm::normalize(glm::vec3{-0.55f, -0.45f, 0.60f});  // low, from behind
+    p.ambientColor = {0.56f, 0.54f, 0.62f};
+    p.sunColor = {1.0f, 0.88f, 0.74f};
+    p.sunIntensity = 0.8f;
+    p.skyColor = {0.50f, 0.56f, 0.84f};
+    p.horizonColor = {0.94f, 0.82f, 0.82f};
+    p.fogColor = {0.92f, 0.82f, 0.84f};
+    return p;
+}
+
+}  // namespace
+
 LightingPreset LightingFor(game::MapType map, game::TimeOfDay timeOfDay) {
+    if (map == game::MapType::Winter2) {
+        return LakeCountry(timeOfDay);
+    }
     const game::MapType base = game::BaseMap(map);
     switch (timeOfDay) {
         case game::TimeOfDay::Evening:

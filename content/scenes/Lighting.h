@@ -20,7 +20,7 @@ struct LightingPreset {
     glm::vec3 horizonColor{0.0f};
 };
 
-// The second versions of a map share the first's light.
+// City2 and Desert2 share their first version's light; Winter2 has a palette of its own.
 LightingPreset LightingFor(game::MapType map, game::TimeOfDay timeOfDay);
 
 // Makes `preset` the light the renderer draws with (engine::RenderSettings).

@@ -173,14 +173,17 @@ int WagonsOf(game::MapType map) {
 
 // [Section] Scene
 
-void BuildLevel(engine::Scene& scene, const RoadMap& road) {
+// `map` is the map ridden; `road` its base map's road.
+void BuildLevel(engine::Scene& scene, game::MapType map, const RoadMap& road) {
     engine::GameObject& level = scene.CreateObject("Level");
     auto& controller = level.AddComponent<game::LevelController>();
     controller.SetEnabled(false);
     const MapMaterials materials = MakeMapMaterials(road.map);
+    // Winter2 dresses Winter's road in scenery of its own, so its pieces are templates of its own.
+    const game::MapType piecesOf = HasSceneryOfItsOwn(map) ? map : road.map;
     for (const RoadTile& tile : road.tiles) {
-        RegisterTileTemplate(road.map, tile, materials);
-        if (engine::Resources::Instantiate(TilePath(road.map, tile), level) == nullptr) {
+        RegisterTileTemplate(piecesOf, tile, materials);
+        if (engine::Resources::Instantiate(TilePath(piecesOf, tile), level) == nullptr) {
             engine::Log::Error("race scene: road piece \"{}\" could not be made", tile.name);
         }
     }
@@ -245,7 +248,7 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
     engine::GameObject& crash = engine::GameObject::Create("CrashParticle", runObject);
     run.crashParticle = &crash.AddComponent<engine::ParticleSystem>();
 
-    BuildLevel(scene, *road);
+    BuildLevel(scene, map, *road);
 
     engine::GameObject& traffic = scene.CreateObject("Traffic");
     auto& trafficController = AddDisabled<game::TrafficController>(traffic);
@@ -298,9 +301,11 @@ std::vector<RoadPiece> RegisterRoadPieces(game::MapType map) {
     }
     const MapMaterials materials = MakeMapMaterials(road->map);
     std::vector<RoadPiece> pieces;
+    // Winter2's pieces are templates of their own (BuildLevel).
+    const game::MapType piecesOf = HasSceneryOfItsOwn(map) ? map : road->map;
     for (const RoadTile& tile : road->tiles) {
-        RegisterTileTemplate(road->map, tile, materials);
-        pieces.push_back({TilePath(road->map, tile), tile.length});
+        RegisterTileTemplate(piecesOf, tile, materials);
+        pieces.push_back({TilePath(piecesOf, tile), tile.length});
     }
     return pieces;
 }

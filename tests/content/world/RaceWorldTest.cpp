@@ -173,7 +173,8 @@ TEST(RaceWorld, EveryMapAndTimeLaysRealMeshesAtTheCatalogueLengths) {
     }
 }
 
-// A second version of a map is its base map's world: the same road, scenery, trains and weather.
+// A second version of a map rides its base map's road, trains and weather; City2 and Desert2
+// show its scenery and light too, while Winter2 has scenery and a palette of its own.
 TEST(RaceWorld, SecondVersionsBuildTheModelsOfTheirBaseMap) {
     auto roads = content::RoadCatalogue::Load();
     ASSERT_TRUE(roads) << roads.Error();
@@ -187,18 +188,28 @@ TEST(RaceWorld, SecondVersionsBuildTheModelsOfTheirBaseMap) {
                          content::BuildRoadSurface(base, 80.0f, "ground")));
         EXPECT_TRUE(same(content::BuildTrain(map, 4), content::BuildTrain(base, 4)));
         EXPECT_TRUE(same(content::BuildTrainLights(map, 4), content::BuildTrainLights(base, 4)));
+        const bool ownLook = content::HasSceneryOfItsOwn(map);
+        EXPECT_EQ(ownLook, map == MapType::Winter2);
         for (const content::RoadTile& tile : RoadOf(roads.Value(), map).tiles) {
             SCOPED_TRACE(tile.name);
             const content::SceneryModel second = content::BuildScenery(map, tile);
             const content::SceneryModel first = content::BuildScenery(base, tile);
-            EXPECT_TRUE(same(second.scenery, first.scenery));
-            ASSERT_EQ(second.glows.size(), first.glows.size());
-            for (std::size_t i = 0; i < first.glows.size(); ++i) {
-                EXPECT_TRUE(same(second.glows[i].mesh, first.glows[i].mesh));
+            EXPECT_NE(same(second.scenery, first.scenery), ownLook);
+            if (!ownLook) {
+                ASSERT_EQ(second.glows.size(), first.glows.size());
+                for (std::size_t i = 0; i < first.glows.size(); ++i) {
+                    EXPECT_TRUE(same(second.glows[i].mesh, first.glows[i].mesh));
+                }
             }
         }
-        const content::LightingPreset night = content::LightingFor(map, TimeOfDay::Night);
-        EXPECT_EQ(night.ambientColor, content::LightingFor(base, TimeOfDay::Night).ambientColor);
+        for (const auto& time : game::EnumTable<TimeOfDay>::Entries) {
+            const content::LightingPreset second = content::LightingFor(map, time.value);
+            const content::LightingPreset first = content::LightingFor(base, time.value);
+            EXPECT_NE(
+                second.ambientColor == first.ambientColor && second.skyColor == first.skyColor,
+                ownLook)
+                << time.name;
+        }
         for (const auto& time : game::EnumTable<TimeOfDay>::Entries) {
             EXPECT_EQ(content::HasLightning(map, time.value),
                       content::HasLightning(base, time.value));
