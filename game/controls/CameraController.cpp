@@ -46,14 +46,15 @@ constexpr float FrontLiftPullBack = 0.5f;  // m back per unit of front-lift valu
 // The crash drift keeps the camera between these heights (m).
 constexpr float CrashMinHeight = 0.3f;
 constexpr float CrashMaxHeight = 3.0f;
-// The drift stops this far (m) behind the crashed motorbike, so the crash stays in the picture:
-// the chase views keep about their own distance, the rider's-eye views back off to see the bike.
-constexpr float TopCrashKeepBack = 4.0f;
+// The drift stops this far (m) behind the crashed motorbike, so the crash stays in the picture,
+// low in it, below a dialog in the middle of the screen: the chase views come a little closer
+// than their own distance, the rider's-eye views back off to see the bike.
+constexpr float TopCrashKeepBack = 3.2f;
 constexpr float BackCrashKeepBack = 3.0f;
 constexpr float EyeCrashKeepBack = 3.0f;
 constexpr float CrashPullBackRate = 8.0f;  // per second: a camera ahead of its spot eases back
-// Backed off, the rider's-eye views look down onto the motorbike, level, as a chase view does.
-constexpr float EyeCrashPitchDegrees = 14.0f;
+// Backed off, the rider's-eye views look a little down onto the motorbike, level.
+constexpr float EyeCrashPitchDegrees = 4.0f;
 // The rider's head shows again once the camera backing off from it is this far (m) behind it.
 constexpr float HeadClearance = 0.8f;
 // Room (m) kept between the drifting camera and any vehicle's bounds: the near plane (0.25 m)
@@ -266,6 +267,9 @@ void CameraController::Follow(float dt) {
     const glm::vec3 carNow = car->GetPosition();
     const float carDistance = car->TotalDistance + carNow.z;
     if (car->carStatus == CarStatus::Crashed) {
+        // The rider's-eye views cut to a spot behind the crash: gliding back there from the
+        // rider's head would pass through the rider.
+        const bool cut = self.Parent() != nullptr && RidesOnTheMotorbike(mode);
         if (self.Parent() != nullptr) {
             self.SetParent(nullptr, true);
         }
@@ -275,8 +279,10 @@ void CameraController::Follow(float dt) {
             mode == CameraMode::Top ? -TopBehind : (mode == CameraMode::Back ? -BackBehind : 0.0f);
         float z = _carPosition.z + _animationZOffset + behind;
         const float keepBackZ = carNow.z - CrashKeepBack(mode);
-        if (z > keepBackZ) {
-            // A chase view stops at its spot; the rider's eyes start ahead of it and back off.
+        if (cut) {
+            z = keepBackZ;
+        } else if (z > keepBackZ) {
+            // A chase view stops at its spot; a camera ahead of it backs off.
             const float currentZ = self.Position().z;
             z = currentZ > keepBackZ ? std::max(keepBackZ, Lerp(currentZ, keepBackZ,
                                                                 Clamp01(dt * CrashPullBackRate)))
@@ -286,6 +292,9 @@ void CameraController::Follow(float dt) {
             {_carPosition.x, std::clamp(self.Position().y, CrashMinHeight, CrashMaxHeight), z});
         if (RidesOnTheMotorbike(mode)) {
             _targetRotation = engine::Euler(EyeCrashPitchDegrees, 0.0f, 0.0f);
+            if (cut) {
+                self.SetRotation(_targetRotation);
+            }
             if (car->IsRiderHidden() && car->headPivot != nullptr &&
                 _targetPosition.z < car->headPivot->Position().z - HeadClearance) {
                 car->HideRider(false);

@@ -33,6 +33,7 @@ constexpr std::string_view SecondsTerm = "seconds";
 constexpr glm::vec4 GreenColor{0.3f, 0.73f, 0.0f, 1.0f};
 constexpr glm::vec4 WhiteColor{1.0f};
 constexpr glm::vec4 ClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
+constexpr float NearPassOverMirrors = 320.0f;  // canvas units up
 // The countdown's green of 66, 139, 55 out of 255, fading out as it shrinks to 0.7.
 constexpr glm::vec4 TimerStartColor{0.25882354f, 0.54509807f, 0.21568628f, 1.0f};
 constexpr glm::vec4 TimerFinalColor{0.25882354f, 0.54509807f, 0.21568628f, 0.0f};
@@ -375,7 +376,8 @@ glm::vec2 InGameController::NearPassStart(float viewportX, int direction, float 
             return {(0.5f + dir * 0.1f) * containerWidth, 220.0f};
         case CameraMode::Front:
         case CameraMode::Hood:
-            return {(0.5f + dir * 0.3f) * containerWidth, 220.0f};
+            // Above the mirrors, which stand about 190 to 280 units up in these views.
+            return {(0.5f + dir * 0.3f) * containerWidth, NearPassOverMirrors};
         default:
             return {0.0f, 0.0f};
     }

@@ -76,6 +76,7 @@ constexpr float CrashRollDegrees = 78.0f;
 constexpr float CrashYawDegreesPerKmh = 0.4f;
 constexpr float CrashMinYawDegrees = 20.0f;
 constexpr float CrashMaxYawDegrees = 70.0f;
+constexpr float CrashLyingPivotHeight = 0.3f;  // m: about half a motorbike's width
 
 // Light parts whose visibility the lights, not the blinking, decide.
 constexpr std::array<std::string_view, 5> LightPartNames{"light_ground", "far_lights", "stop_left",
@@ -321,6 +322,10 @@ void CarController::SlideCrashed(float dt) {
 }
 
 void CarController::BeginCrashPose(bool fallRight, float speedKmh) {
+    if (pivotOrbit != nullptr && !_crashPosed) {
+        _pivotRest = pivotOrbit->LocalPosition();
+    }
+    _crashPosed = true;
     _crashPoseSeconds = 0.0f;
     const float side = fallRight ? 1.0f : -1.0f;
     // A negative roll leans the motorbike to its right, as steering right does.
@@ -338,15 +343,20 @@ void CarController::PoseCrashed(float dt) {
     const float eased = 1.0f - (1.0f - t) * (1.0f - t);  // falls fast, settles gently
     pivotOrbit->SetLocalRotation(
         engine::Euler(0.0f, _crashYawDegrees * eased, _crashRollDegrees * eased));
+    // The lift pivot stands above the road: the motorbike lying on its side comes down onto it.
+    const float drop = std::max(0.0f, _pivotRest.y - CrashLyingPivotHeight) * eased;
+    pivotOrbit->SetLocalPosition(_pivotRest - glm::vec3(0.0f, drop, 0.0f));
 }
 
 void CarController::ClearCrashPose() {
     _crashPoseSeconds = 0.0f;
     _crashRollDegrees = 0.0f;
     _crashYawDegrees = 0.0f;
-    if (pivotOrbit != nullptr) {
+    if (pivotOrbit != nullptr && _crashPosed) {
         pivotOrbit->SetLocalRotation(engine::IdentityRotation());
+        pivotOrbit->SetLocalPosition(_pivotRest);
     }
+    _crashPosed = false;
 }
 
 void CarController::Drive(float dt) {

@@ -257,6 +257,8 @@ private:
     float _crashPoseSeconds = 0.0f;
     float _crashRollDegrees = 0.0f;
     float _crashYawDegrees = 0.0f;
+    bool _crashPosed = false;    // the lift pivot is off its rest until cleared
+    glm::vec3 _pivotRest{0.0f};  // the lift pivot's own local position
     bool _riderHidden = false;
     bool _mirrorsEnabled = false;
     bool _finishReported = false;

@@ -337,8 +337,9 @@ TEST_F(CameraFixture, TheCrashDriftStopsShortOfAMotorbikeLyingInTheRoad) {
     const float crashZ = bike().transform().Position().z;
     bike().carStatus = game::CarStatus::Crashed;
     ride->Seconds(2.0f);
-    // The high chase stops 4 m behind it, with the motorbike in its picture.
-    EXPECT_NEAR(cameraTransform().Position().z, crashZ - 4.0f, 0.01f);
+    // The high chase stops 3.2 m behind it, with the motorbike low in its picture (clear of a
+    // dialog in the middle of the screen).
+    EXPECT_NEAR(cameraTransform().Position().z, crashZ - 3.2f, 0.01f);
 }
 
 TEST_F(CameraFixture, ACrashInARidersEyeViewLeavesTheMotorbikeAndKeepsItsHeightInRange) {
