@@ -11,6 +11,7 @@
 #include "game/career/RacingUIController.h"
 #include "game/data/DataController.h"
 #include "game/hud/ExtraLifeUIController.h"
+#include "game/hud/GameOverController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/traffic/AIController.h"
@@ -197,6 +198,28 @@ TEST(Referee, AWinPaysAndOnlyTheLastUnlockedRaceAdvancesTheCareer) {
         EXPECT_EQ(game::ApplicationController::CurrentMapType, c.mapAfter);
         EXPECT_EQ(DataController::GetLoseRaceCountForRace(c.map, c.raceId), 0);
     }
+}
+
+// Every ride carries the career catalogue, so a free ride's results pay their share of the map's
+// last unlocked race: 10 % of its coins and 30 % of its experience.
+TEST(Referee, FreeRidePaysAShareOfTheLastUnlockedRace) {
+    RideOptions options;
+    options.mode = game::GameType::FreeRide;
+    options.map = MapType::Desert;
+    options.traffic = false;
+    RideFixture ride(options);
+    DataController::SetLastUnlockedRaceIdForMapType(MapType::Desert, 4);
+    ride.StepUntilInGame();
+    const game::RaceData* race = game::RacingController::Instance()->GetRaceData(4);
+    ASSERT_NE(race, nullptr);
+    ASSERT_GT(race->prizeCoin, 0);
+    GameController::FinalHighspeedDuration = 0.0f;
+    GameController::FinalFrontliftDuration = 0.0f;
+    GameController::SetFinalValues({0.0f, 0.0f, 0});
+    auto& results = *game::GameOverController::Instance();
+    results.DisplayGameOverScreen();
+    EXPECT_EQ(results.ScoreCoins(), static_cast<int>(static_cast<float>(race->prizeCoin) * 0.1f));
+    EXPECT_EQ(results.EarnedXp(), static_cast<int>(static_cast<float>(race->prizeXp) * 0.3f));
 }
 
 // A bonus won once pays once; winning the race again pays the prize alone.
