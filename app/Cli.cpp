@@ -228,6 +228,13 @@ int RunCli(int argc, char** argv) {
                          "Sound device: openal (the window's default), null or none (headless "
                          "default); a headless ride with openal runs in real time")
             ->check(CLI::IsMember({"openal", "null", "none"}));
+    auto* showroom = cli.add_subcommand(
+        "showroom", "Look at every motorbike (or tire) in turn; space or --all writes pictures");
+    bool showroomTires = false;
+    bool showroomAll = false;
+    showroom->add_flag("--tires", showroomTires, "The tires instead of the motorbikes");
+    showroom->add_flag("--all", showroomAll,
+                       "Picture every one into --screenshot-dir as <name>.png, then close");
     auto* save = cli.add_subcommand("save", "Show, back up or restore the save");
     save->require_subcommand(1);
     auto* savePath = save->add_subcommand("path", "Print where the save is kept");
@@ -299,6 +306,8 @@ int RunCli(int argc, char** argv) {
         return SaveImport(options, importFile, importReplacesAll);
     if (*analyticsTail)
         return AnalyticsTail(options, analyticsLines);
+    if (*showroom)
+        return Showroom(options, showroomTires, showroomAll);
     if (*ride) {
         if (rideModeOption->count() > 0)
             rideFlags.mode = rideMode;

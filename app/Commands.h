@@ -16,6 +16,11 @@ int Play(const GlobalOptions& options);
 // is a tool on an in-memory save.
 int Ride(const GlobalOptions& options, const RideFlags& flags);
 
+// `lanesplit showroom`: the motorbikes (or with `tires` the tires) one at a time in a window;
+// with `all` each is pictured into --screenshot-dir as <name>.png and the window closes. 3
+// without a display, 1 when the content fails or the window closed early.
+int Showroom(const GlobalOptions& options, bool tires, bool all);
+
 int SavePath(const GlobalOptions& options);
 int SaveExport(const GlobalOptions& options, const std::string& file);
 // An empty backup empties the save, so it is taken only with `replaceAll`.

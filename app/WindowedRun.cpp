@@ -181,6 +181,8 @@ public:
     std::optional<float> NextFrame() override {
         if (_window.CloseRequested() || !_error.empty())
             return std::nullopt;
+        if (_options.finished && _options.finished())
+            return std::nullopt;
         const float rideSeconds = LoopSeconds();
         if (_options.frames > 0 && _framesDone >= _options.frames)
             return std::nullopt;
@@ -302,16 +304,21 @@ private:
                 game::DataController::OverrideCameraModeForRun(
                     _options.screenshotCameras[_nextShot]);
         }
+        if (_options.captureOnDemand) {
+            if (const std::string name = _options.captureOnDemand(); !name.empty())
+                WriteScreenshot(name);
+        }
     }
 
-    void TakeScreenshot(float rideSeconds) {
+    void TakeScreenshot(float rideSeconds) { WriteScreenshot(ScreenshotFileName(rideSeconds)); }
+
+    void WriteScreenshot(const std::string& fileName) {
         int width = 0, height = 0;
         if (!_renderer.ReadPixels(_pixels, width, height)) {
             _error = "screenshot: the frame could not be read back";
             return;
         }
-        const std::filesystem::path path =
-            std::filesystem::path(_options.screenshotDir) / ScreenshotFileName(rideSeconds);
+        const std::filesystem::path path = std::filesystem::path(_options.screenshotDir) / fileName;
         if (!WritePngFile(path, _pixels, width, height)) {
             _error = "screenshot: cannot write " + path.string();
             return;
@@ -415,7 +422,7 @@ namespace {
 WindowedOutcome InWindow(const WindowedOptions& options,
                          const std::function<engine::Result<nlohmann::json>(WindowLoop&)>& run) {
     WindowedOutcome outcome;
-    if (!options.screenshotTimes.empty()) {
+    if (!options.screenshotTimes.empty() || options.captureOnDemand) {
         std::error_code ec;
         std::filesystem::create_directories(options.screenshotDir, ec);
         if (ec) {

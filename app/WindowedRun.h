@@ -36,6 +36,11 @@ struct WindowedOptions {
     // save there, so a machine without a display leaves the save as it was); a failure ends the
     // run with its message.
     std::function<engine::Result<void>()> beforeStart;
+    // Asked after each drawn frame: a file name it gives gets a PNG of that frame in
+    // screenshotDir (the showroom's pictures); empty, nothing.
+    std::function<std::string()> captureOnDemand;
+    // Asked before each frame: true ends the run (the showroom after its last picture).
+    std::function<bool()> finished;
 };
 
 struct WindowedOutcome {

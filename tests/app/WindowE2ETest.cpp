@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "content/catalogue/MotorbikeCatalogue.h"
+#include "content/models/TireModels.h"
 #include "tests/support/RunBinary.h"
 #include "tests/support/TempDir.h"
 
@@ -1092,6 +1094,42 @@ TEST_F(WindowE2E, TheGarageBuysTheFirstBikePaintsItAndUpgradesIt) {
     EXPECT_EQ(save["carLastSelectedColor_kestrel_300"]["value"], 1);
     EXPECT_EQ(save["carItems_kestrel_300_color"]["value"], json::array({1}));
     EXPECT_EQ(save["carMaxSpeed_kestrel_300"]["value"], 1);
+}
+
+// [The showroom]
+// Every catalogue motorbike and every tire kind pictured by `lanesplit showroom --all`: one
+// picture each, named after it, none blank, no two alike.
+TEST_F(WindowE2E, TheShowroomPicturesEveryMotorbikeAndTire) {
+    const auto catalogue = content::MotorbikeCatalogue::Load();
+    ASSERT_TRUE(catalogue) << catalogue.Error();
+    std::vector<std::string> bikes;
+    for (const game::CarData& car : catalogue.Value())
+        bikes.push_back(car.model);
+    struct Run {
+        const char* flags;
+        const char* folder;
+        std::vector<std::string> names;
+    };
+    const Run runs[] = {{"", "bikes", bikes}, {" --tires", "tires", content::TireNames()}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.flags);
+        const fs::path shots = _dir / run.folder;
+        const auto result =
+            testsupport::RunLanesplit("--log-level warning --screenshot-dir " + shots.string() +
+                                          " showroom --all" + run.flags,
+                                      _dir.Path(), _server.Environment());
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::vector<Picture> pictures;
+        for (const std::string& name : run.names) {
+            pictures.push_back(Picture::Load(shots / (name + ".png")));
+            ASSERT_EQ(pictures.back().width, 1280) << name << " missing or of the wrong size";
+            EXPECT_GT(LuminanceSpread(pictures.back()), 8.0) << name << " is (nearly) blank";
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (std::size_t j = i + 1; j < pictures.size(); ++j)
+                EXPECT_GT(Difference(pictures[i], pictures[j]), 1.0)
+                    << run.names[i] << " and " << run.names[j] << " look alike";
+    }
 }
 
 // Without a display the game says so and exits with 3 (scripts/play then lets the bot ride
