@@ -22,6 +22,7 @@
 #include "content/screens/LoadingScreen.h"
 #include "content/screens/MenuScreens.h"
 #include "content/screens/PopupScreen.h"
+#include "content/screens/RewardScreens.h"
 #include "content/screens/SettingsScreens.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
@@ -207,8 +208,11 @@ void BuildMenuScene(engine::Scene& scene) {
     BuildBackdrop(scene);
 
     engine::GameObject& interface = scene.CreateObject("MenuUI");
-    ui::BuildMenuScreens(interface);
-    ui::BuildCareerScreens(interface);
+    const ui::MenuScreens menu = ui::BuildMenuScreens(interface);
+    const ui::CareerScreens career = ui::BuildCareerScreens(interface);
+    if (career.currencyBar != nullptr) {
+        ui::BuildCurrencyBar(*career.currencyBar, *menu.menu);
+    }
     // The garage shows the motorbikes' own templates on its turntable.
     RegisterMotorbikePrefabs();
     const GarageSet garage = BuildGarageSet(scene);

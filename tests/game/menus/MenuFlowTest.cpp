@@ -35,6 +35,7 @@
 #include "game/career/FreeRideController.h"
 #include "game/career/MapController.h"
 #include "game/data/DataController.h"
+#include "game/data/Utilities.h"
 #include "game/garage/GarageController.h"
 #include "game/menus/ComingSoon.h"
 #include "game/menus/ExitController.h"
@@ -44,6 +45,7 @@
 #include "game/menus/PopupController.h"
 #include "game/menus/ProfileEditorController.h"
 #include "game/menus/SettingsController.h"
+#include "game/menus/SharedMenusController.h"
 #include "game/menus/TrainerController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
@@ -253,13 +255,17 @@ TEST_F(MenuFlow, EnteringResetsTheScreenStateARaceLeft) {
 TEST_F(MenuFlow, ShowsTheRidersNameCoinsTicketsAndLevelAndFollowsTheirChanges) {
     SetLevel(5);
     Enter();
-    EXPECT_EQ(menu->playerNameLabel->text, "Rider 4711");
-    EXPECT_EQ(menu->coinsLabel->text, "N" + std::to_string(DataController::Coins()) + "C");
-    EXPECT_EQ(menu->levelLabel->text, "5");
+    const game::SharedMenusController* bar = game::SharedMenusController::Instance();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->coinsLabel, nullptr);
+    EXPECT_EQ(bar->usernameLabel->text, "Rider 4711");
+    EXPECT_EQ(bar->coinsLabel->text, game::Utilities::FormatThousands(DataController::Coins()));
+    EXPECT_EQ(bar->levelLabel->text, "5");
     DataController::AddCoins(250);
     DataController::AddTickets(2);
-    EXPECT_EQ(menu->coinsLabel->text, "N" + std::to_string(DataController::Coins()) + "C");
-    EXPECT_EQ(menu->ticketsLabel->text, std::to_string(DataController::Tickets()));
+    Step(70);  // the bar counts each change for a second
+    EXPECT_EQ(bar->coinsLabel->text, game::Utilities::FormatThousands(DataController::Coins()));
+    EXPECT_EQ(bar->ticketsLabel->text, std::to_string(DataController::Tickets()));
 }
 
 TEST_F(MenuFlow, TheFreeTicketBadgeFollowsTheTickets) {
