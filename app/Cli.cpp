@@ -19,6 +19,7 @@
 #include "app/RideScenario.h"
 #include "engine/core/Log.h"
 #include "engine/services/Settings.h"
+#include "engine/services/TrustedClock.h"
 #include "game/services/CloudServicesManager.h"
 
 namespace app {
@@ -293,6 +294,8 @@ int RunCli(int argc, char** argv) {
     if (!LoadSettings(options, exitCode)) {
         return exitCode;
     }
+    // End-to-end runs fix the day the game believes it is.
+    engine::TrustedClock::ApplySettings(engine::Settings::Current());
 
     // Game runs open the player's folder themselves (the save, the services, crash reports);
     // tool runs and the save and analytics commands leave it as it is.

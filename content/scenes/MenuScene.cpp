@@ -208,6 +208,8 @@ void BuildMenuScene(engine::Scene& scene) {
     BuildBackdrop(scene);
 
     engine::GameObject& interface = scene.CreateObject("MenuUI");
+    // The bonus first: the main screen asks it at once whether today's reward is due.
+    ui::BuildDailyBonusScreen(interface);
     const ui::MenuScreens menu = ui::BuildMenuScreens(interface);
     const ui::CareerScreens career = ui::BuildCareerScreens(interface);
     if (career.currencyBar != nullptr) {

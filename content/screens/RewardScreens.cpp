@@ -1,15 +1,26 @@
 // Lays out the rewards' screens in code, and the currency bar's own pieces on the menu frame.
 #include "content/screens/RewardScreens.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "content/screens/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/SharedMenusController.h"
+#include "game/rewards/DailyLoginBonusController.h"
 #include "game/run/GameColors.h"
 
 namespace content::ui {
@@ -18,6 +29,7 @@ namespace {
 using engine::GameObject;
 
 constexpr glm::vec2 TopLeft{0.0f, 1.0f};
+constexpr glm::vec2 Center{0.5f, 0.5f};
 
 engine::ParticleSystem& Bursts(GameObject& parent, const char* name, glm::vec4 color) {
     auto& object = GameObject::Create(name, parent);
@@ -31,7 +43,139 @@ engine::ParticleSystem& Bursts(GameObject& parent, const char* name, glm::vec4 c
     return particles;
 }
 
+// [Section] Daily login bonus
+
+// Calendar icons, one per reward type: coins stacked by amount, tickets as slips, cases as boxes.
+constexpr std::string_view CoinIconSprite = "Rewards/Coin";
+constexpr std::string_view TicketIconSprite = "Rewards/Ticket";
+constexpr std::string_view CaseIconSprite = "Rewards/Case";
+
+void RegisterRewardSprites() {
+    if (engine::Sprites::Contains(CoinIconSprite)) {
+        return;
+    }
+    engine::Sprites::Register(std::string(CoinIconSprite),
+                              PaintCoverage(64, 64, [](float x, float y) {
+                                  const float d = std::hypot(x - 32.0f, y - 32.0f);
+                                  // A rim and a raised centre.
+                                  const float disc = std::clamp(30.5f - d, 0.0f, 1.0f);
+                                  const float groove = d > 21.0f && d < 24.0f ? 0.55f : 1.0f;
+                                  return disc * groove;
+                              }));
+    engine::Sprites::Register(
+        std::string(TicketIconSprite), PaintCoverage(72, 48, [](float x, float y) {
+            const bool body = x > 2 && x < 70 && y > 4 && y < 44;
+            // Notches on both ends.
+            const bool notch =
+                std::hypot(x - 2.0f, y - 24.0f) < 8.0f || std::hypot(x - 70.0f, y - 24.0f) < 8.0f;
+            const bool perforation = std::abs(x - 50.0f) < 1.5f && static_cast<int>(y) % 6 < 3;
+            return body && !notch && !perforation ? 1.0f : 0.0f;
+        }));
+    engine::Sprites::Register(
+        std::string(CaseIconSprite), PaintCoverage(64, 64, [](float x, float y) {
+            const bool box = x > 6 && x < 58 && y > 14 && y < 58;
+            const bool lidLine = y > 28 && y < 31;
+            const bool handle = x > 24 && x < 40 && y > 6 && y < 14 && !(x > 28 && x < 36 && y > 9);
+            return (box && !lidLine) || handle ? 1.0f : 0.0f;
+        }));
+}
+
+// The icon and its scale for each reward type, in the type's order.
+std::array<game::DailyBonusSprites, game::DailyRewardTypeCount> BonusLooks() {
+    return {{
+        {std::string(CoinIconSprite), 0.6f},    // small coins
+        {std::string(CoinIconSprite), 0.75f},   // medium coins
+        {std::string(CoinIconSprite), 0.9f},    // big coins
+        {std::string(TicketIconSprite), 0.6f},  // small tickets
+        {std::string(TicketIconSprite), 0.7f},  // medium tickets
+        {std::string(TicketIconSprite), 0.8f},  // big tickets
+        {std::string(CaseIconSprite), 0.8f},    // silver case
+        {std::string(CaseIconSprite), 0.9f},    // gold case
+    }};
+}
+
+constexpr glm::vec2 CellSize{118.0f, 104.0f};
+constexpr float CellGap = 8.0f;
+
+void BuildDayCell(GameObject& grid, int index) {
+    const int column = index % 7;
+    const int row = index / 7;
+    const glm::vec2 at{column * (CellSize.x + CellGap), -row * (CellSize.y + CellGap)};
+    auto& cell = Element(grid, fmt::format("cell{}", index + 1), TopLeft, at, CellSize);
+    GameObject& object = cell.gameObject();
+    auto& next = Picture(object, "next_day", BoxSprite, Panel, Center, {0, 0}, CellSize);
+    next.raycastTarget = false;
+    auto& current = Picture(object, "current_day", BoxSprite, {0.95f, 0.7f, 0.1f, 1.0f}, Center,
+                            {0, 0}, CellSize);
+    current.raycastTarget = false;
+    auto& past = Picture(object, "past_day", BoxSprite, {0.2f, 0.22f, 0.25f, 0.9f}, Center, {0, 0},
+                         CellSize);
+    past.raycastTarget = false;
+    auto& day = Label(object, "day", std::to_string(index + 1), 20.0f, TopLeft, {8.0f, -4.0f},
+                      {40.0f, 26.0f}, engine::TextAnchor::MiddleLeft);
+    day.rectTransform().pivot = TopLeft;
+    auto& icon =
+        Picture(object, "rewardIcon", CoinIconSprite, White, Center, {0.0f, 6.0f}, {64.0f, 64.0f});
+    icon.raycastTarget = false;
+    icon.preserveAspect = true;
+    auto& reward = Label(object, "reward", "", 20.0f, {0.5f, 0.0f}, {0.0f, 4.0f}, {110.0f, 26.0f});
+    reward.rectTransform().pivot = {0.5f, 0.0f};
+    auto& done = Label(object, "completedIcon", "\u2714", 48.0f, Center, {0, 0}, {80.0f, 60.0f},
+                       engine::TextAnchor::MiddleCenter, Green);
+    done.raycastTarget = false;
+}
+
 }  // namespace
+
+game::DailyLoginBonusController& BuildDailyBonusScreen(GameObject& parent) {
+    RegisterSprites();
+    RegisterRewardSprites();
+    auto& root = GameObject::Create("DailyLoginBonus", parent);
+    root.AddComponent<engine::RectTransform>().Stretch();
+    root.AddComponent<engine::Canvas>().sortingOrder = RewardSortingOrder;
+    auto& bonus = root.AddComponent<game::DailyLoginBonusController>();
+    bonus.bonusRewardSprites = BonusLooks();
+
+    auto& dim = Filler(root, "dimmer").gameObject().AddComponent<engine::Image>();
+    dim.color = {0.0f, 0.0f, 0.0f, 0.7f};
+    bonus.dimmer = &dim.gameObject();
+    dim.gameObject().SetActive(false);
+
+    GameObject& panel =
+        Picture(root, "containerBonus", BoxSprite, Dark, Center, {0, 0}, {940.0f, 640.0f})
+            .gameObject();
+    bonus.containerBonus = &panel;
+    BindTerm(Label(panel, "title", "", 38.0f, {0.5f, 1.0f}, {0.0f, -20.0f}, {800.0f, 50.0f},
+                   engine::TextAnchor::MiddleCenter, Yellow),
+             "dailybonus_title", true);
+    const float gridWidth = 7 * CellSize.x + 6 * CellGap;
+    auto& grid = Element(panel, "days", {0.5f, 1.0f}, {0.0f, -80.0f},
+                         {gridWidth, 4 * CellSize.y + 3 * CellGap});
+    grid.pivot = {0.5f, 1.0f};
+    for (int index = 0; index < game::DailyLoginBonusController::CalendarDays; ++index) {
+        BuildDayCell(grid.gameObject(), index);
+    }
+    bonus.container = &grid.gameObject();
+
+    auto& description = Label(panel, "collectDescription", "", 22.0f, {0.5f, 0.0f},
+                              {-170.0f, 40.0f}, {480.0f, 56.0f}, engine::TextAnchor::MiddleLeft);
+    description.font = "Sans";
+    BindTerm(description, "dailybonus_collect_description");
+    bonus.collectDescription = &description.gameObject();
+    auto collect = TermButton(panel, "collectButton", "dailybonus_collect", Yellow, {0.5f, 0.0f},
+                              {270.0f, 40.0f}, {260.0f, 64.0f});
+    (void)collect.button->onClick.Add([&bonus] { bonus.buttonClaimNowClicked(); });
+    bonus.collectButton = &collect.background->gameObject();
+    bonus.waitTimeLeftLabel =
+        &Label(panel, "waitTimeLeft", "00:00:00", 34.0f, {0.5f, 0.0f}, {0.0f, 40.0f},
+               {400.0f, 56.0f}, engine::TextAnchor::MiddleCenter, Yellow);
+    auto close = MakeButton(panel, "closeButton", "\u2716", Panel, {1.0f, 1.0f}, {-16.0f, -16.0f},
+                            {56.0f, 56.0f});
+    (void)close.button->onClick.Add([&bonus] { bonus.buttonCloseClicked(); });
+    panel.SetActive(false);
+    collect.background->gameObject().SetActive(false);
+    return bonus;
+}
 
 void BuildCurrencyBar(game::SharedMenusController& bar, game::MenuController& menu) {
     bar.containerGo = menu.containerGo;

@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/services/Settings.h"
 #include "engine/storage/ObscuredStore.h"
 #include "engine/storage/SaveDatabase.h"
 
@@ -93,6 +94,33 @@ void TrustedClock::SetSource(Source source) {
     }
     _state.source = std::move(source);
     _state.started = false;
+}
+
+TrustedClock::Source TrustedClock::FixedStartSource(std::int64_t startUtcSeconds,
+                                                    std::int64_t localOffsetSeconds) {
+    const std::int64_t bootMs = DeviceMonotonicMilliseconds();
+    return {[startUtcSeconds, bootMs] {
+                return startUtcSeconds + (DeviceMonotonicMilliseconds() - bootMs) / 1000;
+            },
+            [localOffsetSeconds] { return localOffsetSeconds; }, DeviceMonotonicMilliseconds};
+}
+
+void TrustedClock::ApplySettings(const Settings& settings) {
+    constexpr std::int64_t NotSet = -1;
+    const std::int64_t start = settings.GetInt("clock.start_utc", NotSet);
+    if (start == NotSet) {
+        return;
+    }
+    if (start < 0 || start > LatestSeconds) {
+        Log::Warning("settings: clock.start_utc = {} is outside 0..{}; using the device's clock",
+                     start, LatestSeconds);
+        return;
+    }
+    // Whole-minute zones from UTC-14:00 to UTC+14:00, as the world has them.
+    const std::int64_t offsetMinutes =
+        settings.GetIntIn("clock.utc_offset_minutes", 0, -14 * 60, 14 * 60);
+    Log::Info("clock: the run starts at {} UTC, zone offset {} min", start, offsetMinutes);
+    SetSource(FixedStartSource(start, offsetMinutes * 60));
 }
 
 DateTime TrustedClock::NowUtc() {

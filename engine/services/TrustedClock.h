@@ -15,6 +15,7 @@
 namespace engine {
 
 class ObscuredStore;
+class Settings;
 
 class TrustedClock {
 public:
@@ -33,6 +34,14 @@ public:
     // store by default) and to a time source (the device by default).
     static void SetStore(ObscuredStore* store);
     static void SetSource(Source source);
+
+    // A device clock that starts at `startUtcSeconds` in a zone `localOffsetSeconds` from UTC
+    // and then runs with the monotonic clock: a run whose dates are known before it starts.
+    static Source FixedStartSource(std::int64_t startUtcSeconds, std::int64_t localOffsetSeconds);
+    // Installs that source when the settings name a start ("clock.start_utc", seconds since
+    // 1970, and "clock.utc_offset_minutes", default 0); otherwise leaves the device's clock.
+    // The trusted clock still never reads earlier than the save's high-water mark.
+    static void ApplySettings(const Settings& settings);
 
     static DateTime NowUtc();
     static DateTime NowLocal();

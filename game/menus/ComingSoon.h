@@ -1,7 +1,7 @@
-// The menu's screens that later work brings: the online rooms, the store, the case-opening
-// game and the daily login bonus.
-// Until each lands it reports closed (and no daily bonus can be claimed, no opponent search
-// runs), and the buttons that would open it show a short "coming soon" popup instead.
+// The menu's screens that later work brings: the online rooms, the store and the case-opening
+// game.
+// Until each lands it reports closed (and no opponent search runs), and the buttons that would open
+// it show a short "coming soon" popup instead.
 #pragma once
 
 #include <string_view>
@@ -28,8 +28,6 @@ public:
 
     [[nodiscard]] static bool IsStoreOpen() { return false; }
     [[nodiscard]] static bool IsMiniGameOpen() { return false; }
-    [[nodiscard]] static bool IsDailyBonusOpen() { return false; }
-    [[nodiscard]] static bool CanClaimDailyBonus() { return false; }
     [[nodiscard]] static bool IsSearchingOpponent() { return false; }
     // The store's free "like our page" offer, with its coins; none until the store exists.
     [[nodiscard]] static bool HasFbLikeOffer() { return false; }

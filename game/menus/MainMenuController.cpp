@@ -14,6 +14,7 @@
 #include "game/menus/MenuController.h"
 #include "game/menus/PopupController.h"
 #include "game/menus/TrainerController.h"
+#include "game/rewards/DailyLoginBonusController.h"
 #include "game/services/CloudServicesManager.h"
 
 namespace game {
@@ -62,7 +63,7 @@ void MainMenuController::OnEnable() {
         engine::GameObject* lock = btnFreeRide->Find("Lock");
         focusLayer->defaultSelection = lock != nullptr && lock->ActiveSelf() ? lock : btnFreeRide;
     }
-    if (ComingSoon::CanClaimDailyBonus() || ComingSoon::IsDailyBonusOpen()) {
+    if (DailyLoginBonusController::canClaimBonus() || DailyLoginBonusController::isOpen()) {
         return;  // the bonus window comes first
     }
     ShowHint();

@@ -33,6 +33,7 @@
 #include "game/menus/ProfileEditorController.h"
 #include "game/menus/SettingsController.h"
 #include "game/menus/TrainerController.h"
+#include "game/rewards/DailyLoginBonusController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
 #include "game/services/AdManager.h"
@@ -147,8 +148,8 @@ void MenuController::EnterMainScreen() {
     MenuState = MenuState::Playnowscreen;
     DisplayActiveScreen();
     ExecuteNextStartupAction();
-    if (ComingSoon::CanClaimDailyBonus()) {
-        // The daily login bonus queues its window here once it exists.
+    if (DailyLoginBonusController::canClaimBonus()) {
+        QueueStartupAction([] { DailyLoginBonusController::display(); });
     }
 }
 
@@ -378,7 +379,7 @@ void MenuController::ButtonWatchAndEarnClicked() {
 void MenuController::ButtonDailyLoginRewardsClicked() {
     CloudServicesManager::LogButton("menu_daily_login_rewards");
     PlaySound(AudioType::UI_CLICK);
-    ComingSoon::Display();
+    DailyLoginBonusController::display();
 }
 
 void MenuController::ButtonLikeClicked() {
@@ -440,7 +441,8 @@ void MenuController::ButtonBackClicked() {
         PlaySound(AudioType::UI_BACK);
         return;
     }
-    if (ComingSoon::IsDailyBonusOpen()) {
+    if (DailyLoginBonusController::isOpen()) {
+        DailyLoginBonusController::hide();
         PlaySound(AudioType::UI_BACK);
         return;
     }

@@ -21,6 +21,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/services/TrustedClock.h"
 #include "engine/ui/Canvas.h"
 #include "game/audio/MenuSoundController.h"
 #include "game/data/DataController.h"
@@ -43,7 +44,8 @@ inline game::MenuSoundController& BuildMenuBasics(engine::AudioDevice& audio) {
 
 // The basics above and the menu's world: catalogues, the menu scene. The race scenes stand in
 // as empty scenes that hand their name to `onRace` when loaded. The rider has a name and a
-// motorbike and the first tutorial step behind them; the level is the caller's to set.
+// motorbike, the first tutorial step and today's login bonus behind them; the level is the caller's
+// to set.
 inline game::MenuSoundController& BuildMenuGame(engine::AudioDevice& audio,
                                                 std::function<void(const std::string&)> onRace) {
     game::MenuSoundController& sound = BuildMenuBasics(audio);
@@ -71,6 +73,8 @@ inline game::MenuSoundController& BuildMenuGame(engine::AudioDevice& audio,
         game::DataController::SetLastSelectedCarModel(app.cars.front().model);
     }
     game::DataController::SetShouldDisplayTrainerForScenario(false);
+    // Today's login bonus already taken, so its window does not open over the main screen.
+    game::DataController::SetNextLoginBonusDate(engine::TrustedClock::TodayLocal().AddDays(1));
     return sound;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Process.h"
+#include "engine/services/Settings.h"
 #include "engine/services/TrustedClock.h"
 #include "engine/storage/SaveDatabase.h"
 #include "tests/engine/storage/SaveTestSupport.h"
@@ -177,6 +178,41 @@ TEST(TrustedClock, UsesPrefsAndTheDeviceClockByDefault) {
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
     EXPECT_EQ(engine::Prefs::Obscured().GetLong("trustedClockHighWater", 0), now);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings that fix an end-to-end run's day, and the ones that leave the device's clock.
+TEST_F(TrustedClockTest, TheStartSettingFixesTheRunsDayAndZone) {
+    struct Case {
+        const char* settings;
+        bool fixed;
+        std::int64_t offsetSeconds;
+    };
+    // The device's own clock first: a fixed start later than it then becomes the mark.
+    const Case cases[] = {
+        {"", false, 0},
+        {"[clock]\nutc_offset_minutes = 120\n", false, 0},
+        {"[clock]\nstart_utc = 1773133200\nutc_offset_minutes = 120\n", true, 7200},
+        {"[clock]\nstart_utc = 1773133200\n", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        engine::Settings settings;
+        ASSERT_TRUE(settings.LoadString(c.settings));
+        _device.Install();
+        TrustedClock::ApplySettings(settings);
+        const std::int64_t now = NowSeconds();
+        if (c.fixed) {
+            EXPECT_GE(now, 1773133200);
+            EXPECT_LE(now, 1773133200 + 5);
+            EXPECT_EQ(TrustedClock::NowLocal().SecondsSinceEpoch() - now, c.offsetSeconds);
+        } else {
+            EXPECT_EQ(now, Start);
+        }
+    }
 }
 
 }  // namespace

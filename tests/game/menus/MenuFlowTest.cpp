@@ -25,6 +25,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/NativeCalls.h"
 #include "engine/services/Settings.h"
+#include "engine/services/TrustedClock.h"
 #include "engine/storage/SaveDatabase.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -47,6 +48,7 @@
 #include "game/menus/SettingsController.h"
 #include "game/menus/SharedMenusController.h"
 #include "game/menus/TrainerController.h"
+#include "game/rewards/DailyLoginBonusController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
 #include "game/services/CloudServicesManager.h"
@@ -543,7 +545,7 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         {"menu_garage", [this] { return MainChild("BtnGarage"); }, 1, false},
         {"menu_bonusgame", [this] { return menu->miniGameIconGo; }, 1, true},
         {"menu_watch_and_earn", [this] { return menu->watchAndEarnGo; }, 1, false},
-        {"menu_daily_login_rewards", [this] { return menu->dailyLoginRewardButton; }, 1, true},
+        {"menu_daily_login_rewards", [this] { return menu->dailyLoginRewardButton; }, 1, false},
         {"menu_like", [this] { return menu->likeIconGo; }, 0, false},
     };
     for (const Case& c : cases) {
@@ -561,6 +563,10 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         EXPECT_EQ(PopupController::IsOpen(), c.comingSoon);
         if (c.comingSoon) {
             EXPECT_EQ(PopupController::Title(), game::ComingSoon::TitleTerm);
+        }
+        if (c.event == std::string_view("menu_daily_login_rewards")) {
+            EXPECT_TRUE(game::DailyLoginBonusController::isOpen());
+            game::DailyLoginBonusController::hide();
         }
         if (MenuController::MenuState != MenuState::Playnowscreen) {
             PressBackKey();  // a screen that opened goes back to the main screen
@@ -606,7 +612,7 @@ TEST_F(MenuFlow, ANewRiderNamesThemselvesThenTheTutorialBegins) {
     Press(editor.container->Find("panel/okButton"));
     EXPECT_FALSE(game::ProfileEditorController::IsOpen());
     EXPECT_EQ(DataController::PlayerName(), "Nova");
-    EXPECT_EQ(menu->playerNameLabel->text, "Nova");
+    EXPECT_EQ(game::SharedMenusController::Instance()->usernameLabel->text, "Nova");
     const auto& steps = game::TrainerController::Requests();
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].type, game::TrainingTypes::Scenario);
@@ -778,6 +784,27 @@ TEST_F(MenuFlow, ANewRidersKeysFindTheFreeRideLockAndItsPopup) {
     pressReturn();
     EXPECT_FALSE(PopupController::IsOpen());
     EXPECT_EQ(events->Selected(), lock) << "the focus comes back to the lock";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuFlow, TodaysBonusOpensOverTheMainScreenAndTheBackKeyClosesIt) {
+    DataController::SetNextLoginBonusDate(engine::TrustedClock::TodayLocal());
+    Enter();
+    Step(10);
+    ASSERT_TRUE(game::DailyLoginBonusController::isOpen());
+    PressBackKey();
+    EXPECT_FALSE(game::DailyLoginBonusController::isOpen());
+    EXPECT_FALSE(game::ExitController::IsOpen()) << "the back key closed the window, not the game";
+    // Still due: the menu's button opens it again, and a claim closes it for the day.
+    Press(menu->dailyLoginRewardButton);
+    Step(2);
+    ASSERT_TRUE(game::DailyLoginBonusController::isOpen());
+    game::DailyLoginBonusController::Instance()->buttonClaimNowClicked();
+    EXPECT_FALSE(game::DailyLoginBonusController::isOpen());
+    EXPECT_FALSE(game::DailyLoginBonusController::canClaimBonus());
 }
 
 }  // namespace
