@@ -140,6 +140,44 @@ void RideIntoTheCrash(const CrashCase& c, game::CameraMode view) {
     }
 }
 
+// The view button pressed while the motorbike lies in the road: the camera stays off the bike
+// until the realignment puts it back on the hood pivot.
+TEST(CrashDriftView, APickedRidersEyeViewWaitsForTheRealignment) {
+    game::DataController::SetControlMode(game::ControlMode::JOYSTICK);
+    game::DataController::SetAccelerationMode(game::AccelerationMode::AUTO);
+    game::DataController::SetCameraMode(game::CameraMode::Back);
+    engine::Input::InstallPollHook({});
+    testsupport::RideOptions options;
+    options.traffic = false;
+    options.tuneBike = [](game::CarData& bike) { bike.hasExtraLife = true; };
+    testsupport::RideFixture ride(options);
+    ride.StepUntilInGame();
+    ride.StepSeconds(3.0f);
+    game::CarController* bike = ride.Bike();
+    game::CameraController* camera = game::CameraController::Instance();
+    ASSERT_NE(bike, nullptr);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(game::TrafficController::Instance()->PlaceTraffic(
+                  "civet_sedan", 1.45f, bike->transform().Position().z + 60.0f, 20.0f),
+              nullptr);
+    for (int i = 0; i < 1200 && bike->carStatus != game::CarStatus::Crashed; ++i) {
+        ride.Step();
+    }
+    ASSERT_EQ(bike->carStatus, game::CarStatus::Crashed);
+    ride.StepSeconds(0.3f);
+    game::DataController::SetCameraMode(game::CameraMode::Hood);
+    ride.Step();
+    EXPECT_EQ(camera->transform().Parent(), nullptr);
+    EXPECT_FALSE(bike->IsRiderHidden());
+    for (int i = 0; i < 120 && bike->carStatus == game::CarStatus::Crashed; ++i) {
+        ride.Step();
+    }
+    ASSERT_NE(bike->carStatus, game::CarStatus::Crashed) << "never realigned";
+    ride.Step();
+    EXPECT_EQ(camera->transform().Parent(), bike->camPivot);
+    EXPECT_TRUE(bike->IsRiderHidden());
+}
+
 class CrashDrift : public testing::TestWithParam<std::tuple<CrashCase, game::CameraMode>> {};
 
 TEST_P(CrashDrift, KeepsClearOfEveryVehicleAndTheRoadWithTheCrashInView) {
