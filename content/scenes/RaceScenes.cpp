@@ -264,7 +264,22 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
         popup.container->AddComponent<engine::ModalLayer>();
         auto& layer = popup.container->AddComponent<engine::FocusLayer>();
         layer.priority = game::PopupController::FocusPriority;
-        layer.back = [] { game::PopupController::Hide(); };
+        layer.back = [] {
+            // The popup's own way out: its gray button (the restart confirmation's cancel), or
+            // its only button (the lost connection's "ok", which leads home).
+            const std::vector<game::PopupButtonRecord> buttons = game::PopupController::Buttons();
+            for (const game::PopupButtonRecord& button : buttons) {
+                if (button.color == game::PopupButtonColor::Gray) {
+                    (void)game::PopupController::PressButton(button.text);
+                    return;
+                }
+            }
+            if (buttons.size() == 1) {
+                (void)game::PopupController::PressButton(buttons.front().text);
+                return;
+            }
+            game::PopupController::Hide();
+        };
     }
     ui::BuildSettingsScreen(hud);
     // Covers the scene from its first frame until the run controller hides it, the bike ready.

@@ -136,6 +136,18 @@ TEST_F(DialogsOverARide, TheBackKeyClosesTheTopMostLayerFirst) {
     EXPECT_FALSE(PopupController::IsOpen());
     EXPECT_TRUE(PauseController::IsOpen);
 
+    // A popup with one button (the lost connection's "ok") goes where that button goes.
+    int okPressed = 0;
+    PopupController::Display("connectionlost", "youaredisconnected");
+    PopupController::AddButton(
+        "ok", [&] { ++okPressed; }, game::PopupButtonColor::Yellow);
+    ride.Step();
+    ASSERT_TRUE(PopupController::IsOpen());
+    Press(ride, engine::KeyCode::Escape);
+    EXPECT_FALSE(PopupController::IsOpen());
+    EXPECT_EQ(okPressed, 1);
+    EXPECT_TRUE(PauseController::IsOpen);
+
     // With the pause on top, Escape resumes: the countdown runs and the ride goes on.
     Press(ride, engine::KeyCode::Escape);
     EXPECT_FALSE(PauseController::IsOpen);
