@@ -103,6 +103,11 @@ struct GpuTexture {
     unsigned version = 0;
     int width = 0;
     int height = 0;
+    // Changed in place at least once (the glyph atlas, a dashboard's digits): drawn without
+    // mipmaps from then on, and `uploaded` keeps the rows as they went up (bottom row first),
+    // so the next change sends only the rows between the first and last that differ.
+    bool changesInPlace = false;
+    std::vector<std::uint8_t> uploaded;
 };
 
 struct GpuTarget {
@@ -395,16 +400,48 @@ GLuint GlRenderer::State::PictureFor(const engine::Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (sameStore) {
-        // Changed in place (the glyph atlas as letters join it): refill the same store.
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width, texture->height, GL_RGBA,
-                        GL_UNSIGNED_BYTE, pixelScratch.data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixelScratch.data());
+        // Changed in place: refill the same store where it changed. Its mipmaps would have to
+        // be built again from the whole picture at every change, so it goes without them (such
+        // pictures are drawn about their own size).
+        int first = 0;
+        int last = texture->height - 1;
+        if (gpu.uploaded.size() == pixelScratch.size()) {
+            while (first <= last &&
+                   std::memcmp(pixelScratch.data() + static_cast<std::size_t>(first) * rowBytes,
+                               gpu.uploaded.data() + static_cast<std::size_t>(first) * rowBytes,
+                               rowBytes) == 0) {
+                ++first;
+            }
+            while (last >= first &&
+                   std::memcmp(pixelScratch.data() + static_cast<std::size_t>(last) * rowBytes,
+                               gpu.uploaded.data() + static_cast<std::size_t>(last) * rowBytes,
+                               rowBytes) == 0) {
+                --last;
+            }
+        }
+        if (first <= last) {
+            const std::size_t offset = static_cast<std::size_t>(first) * rowBytes;
+            const std::size_t bytes = static_cast<std::size_t>(last - first + 1) * rowBytes;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, texture->width, last - first + 1, GL_RGBA,
+                            GL_UNSIGNED_BYTE, pixelScratch.data() + offset);
+            ++stats.textureUploads;
+            stats.textureUploadBytes += static_cast<long long>(bytes);
+        }
+        gpu.uploaded = pixelScratch;
+        if (!gpu.changesInPlace) {
+            gpu.changesInPlace = true;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        }
+        return gpu.id;
     }
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixelScratch.data());
     ++stats.textureUploads;
     stats.textureUploadBytes += static_cast<long long>(texture->rgba.size());
+    gpu.changesInPlace = false;
+    gpu.uploaded.clear();
+    gpu.uploaded.shrink_to_fit();
+    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

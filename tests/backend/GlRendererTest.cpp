@@ -226,6 +226,44 @@ TEST_P(GlRendererTest, PicturesAreSampledTopRowFirstAndAMissingOneDrawsWhiteOnce
     ExpectColor(Pixel(Size / 2 + 12, Size / 2), {1, 1, 1}, "the missing picture");
 }
 
+TEST_P(GlRendererTest, PictureChangedInPlaceShowsItsNewRowsAndSendsOnlyThose) {
+    MainCamera();
+    // 1 × 8, green: then its lower half turns red in place, as letters join the glyph atlas.
+    auto picture = std::make_shared<engine::Texture>(1, 8, std::vector<std::uint8_t>(32, 0));
+    const auto paint = [&](int firstRow, int rows, std::uint8_t r, std::uint8_t g) {
+        for (int row = firstRow; row < firstRow + rows; ++row) {
+            const auto at = static_cast<std::size_t>(row) * 4;
+            picture->rgba[at] = r;
+            picture->rgba[at + 1] = g;
+            picture->rgba[at + 3] = 255;
+        }
+    };
+    paint(0, 8, 0, 255);
+    picture->repeat = false;
+    ASSERT_TRUE(engine::Textures::Register("Test/Changing", picture));
+    auto pictured = Colored({1, 1, 1, 1});
+    pictured->SetTexture("_MainTex", "Test/Changing");
+    Place({0, 0, 3}, glm::vec3(1.0f), pictured);
+    renderer.RenderFrame(Size, Size);
+    ExpectColor(Pixel(Size / 2, Size / 2 + 5), {0, 1, 0}, "lower half before");
+
+    for (int change = 0; change < 2; ++change) {
+        paint(4, 4, 255, 0);
+        picture->MarkChanged();
+        renderer.RenderFrame(Size, Size);
+        ExpectColor(Pixel(Size / 2, Size / 2 - 5), {0, 1, 0}, "upper half kept");
+        ExpectColor(Pixel(Size / 2, Size / 2 + 5), {1, 0, 0}, "lower half changed");
+    }
+    // The second change repainted the same rows alike: nothing needed to go up.
+    EXPECT_EQ(renderer.LastStats().textureUploadBytes, 0);
+    paint(6, 2, 0, 255);
+    picture->MarkChanged();
+    renderer.RenderFrame(Size, Size);
+    EXPECT_EQ(renderer.LastStats().textureUploadBytes, 2 * 4) << "two rows of one pixel";
+    ExpectColor(Pixel(Size / 2, Size / 2 + 7), {0, 1, 0}, "the bottom rows again");
+    ExpectColor(Pixel(Size / 2, Size / 2 + 3), {1, 0, 0}, "the rows above them");
+}
+
 TEST_P(GlRendererTest, DecalKeywordAndOpponentOpacityChangeTheSurface) {
     MainCamera();
     ASSERT_TRUE(engine::Textures::Register("Decals/Test/decal", 1, 1, {255, 0, 0, 255}));
