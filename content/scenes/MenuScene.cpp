@@ -11,7 +11,6 @@
 
 #include "content/catalogue/RoadCatalogue.h"
 #include "content/models/MeshKit.h"
-#include "content/models/MotorbikeModels.h"
 #include "content/models/RoadModels.h"
 #include "content/models/SceneryModels.h"
 #include "content/prefabs/MotorbikePrefabs.h"
@@ -34,11 +33,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FocusLayer.h"
-#include "game/data/DataController.h"
+#include "game/garage/ShowBike.h"
 #include "game/menus/PopupController.h"
 #include "game/menus/Turntable.h"
-#include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
+#include "game/vehicle/CarController.h"
 
 namespace content {
 namespace {
@@ -90,60 +89,17 @@ engine::MeshPtr BuildPlinthRim() {
     return kit.Build("menu_plinth_rim");
 }
 
-// The player's motorbike (the catalogue's first before one is chosen) from the same meshes the
-// ride draws, without the ride's behaviours: it only stands and turns.
+// The player's motorbike (the catalogue's first before one is chosen), its own template with its
+// saved paint, without the ride's behaviours: it only stands and turns, and is made again as the
+// garage changes it.
 void BuildShowBike(engine::GameObject& stage) {
-    const game::ApplicationController* app = game::ApplicationController::Instance();
-    if (app == nullptr || app->cars.empty()) {
-        return;
-    }
-    const game::CarData& data =
-        game::ApplicationController::GetCarWithModel(game::DataController::LastSelectedCarModel());
-    const MotorbikeModel model = BuildMotorbikeModel(data);
     engine::GameObject& bike = engine::GameObject::Create("ShowBike", stage);
     bike.transform().SetLocalPosition({0.0f, PlinthHeight, 0.0f});
-    // The ride shows motorbikes 1.1 times their template size.
-    bike.transform().SetLocalScale(glm::vec3(1.1f));
+    bike.transform().SetLocalScale(glm::vec3(game::CarController::InstantiateScale));
     auto& turn = bike.AddComponent<game::Turntable>();
     turn.angleDegrees = -145.0f;
     bike.transform().SetLocalEulerAngles({0.0f, turn.angleDegrees, 0.0f});
-
-    const glm::vec4 paint = data.availableColors.empty() ? glm::vec4(0.9f, 0.12f, 0.1f, 1.0f)
-                                                         : data.LastSelectedColor().mainColor;
-    const engine::MaterialPtr body = Plain("show_paint", paint);
-    const engine::MaterialPtr parts = Plain("show_parts");
-    const engine::MaterialPtr tire = Plain("show_tire", glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
-    const engine::MaterialPtr lamp = Plain("show_lamp", glm::vec4(1.0f, 0.95f, 0.8f, 1.0f));
-    lamp->SetFloat("_IsBright", 1.0f);
-    const engine::MaterialPtr stop = Plain("show_stop", glm::vec4(1.0f, 0.1f, 0.05f, 1.0f));
-    stop->SetFloat("_IsBright", 1.0f);
-
-    Renderer(bike, "tire_rear", model.rearWheel, tire).transform().SetLocalPosition(model.rearAxle);
-    Renderer(bike, "tire_front", model.frontWheel, tire)
-        .transform()
-        .SetLocalPosition(model.frontAxle);
-    engine::GameObject& frame = Renderer(bike, "body", model.paint, body);
-    frame.transform().SetLocalPosition(model.bodyOrigin);
-    Renderer(frame, "frame", model.frame, parts);
-    Renderer(frame, "seat", model.seatMesh, parts).transform().SetLocalPosition(model.seat);
-    Renderer(frame, "steering", model.handlebar, parts)
-        .transform()
-        .SetLocalPosition(model.steering);
-    if (model.headlamp) {
-        Renderer(frame, "headlight", model.headlamp, lamp)
-            .transform()
-            .SetLocalPosition(model.headlight);
-    }
-    if (model.stopLamp) {
-        Renderer(frame, "stoplight", model.stopLamp, stop)
-            .transform()
-            .SetLocalPosition(model.stoplight);
-    }
-    for (std::size_t i = 0; i < model.exhaustPipes.size() && i < model.exhaustOutlets.size(); ++i) {
-        Renderer(frame, "exhaust", model.exhaustPipes[i], parts)
-            .transform()
-            .SetLocalPosition(model.exhaustOutlets[i]);
-    }
+    bike.AddComponent<game::ShowBike>();
 }
 
 void BuildBackdrop(engine::Scene& scene) {

@@ -560,6 +560,7 @@ void GarageController::RefreshOnlineRecord() {
         data->LastSelectedDecal().index, data->LastSelectedTire().index, data->UpgradedMaxSpeed(),
         data->UpgradedBraking(), data->UpgradedHandling(), data->UpgradedAcceleration(),
         data->UpgradedNitro());
+    motorbikeDressed.Raise();
 }
 
 // [Section] Tabs
@@ -927,6 +928,7 @@ void GarageController::ButtonNextClicked() {
 void GarageController::ResetState() {
     _instance.Reset();
     IsScrollerDragging = false;
+    motorbikeDressed.Clear();
 }
 
 LANESPLIT_REGISTER_RESET(GarageController, &GarageController::ResetState);

@@ -13,6 +13,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneInstance.h"
 #include "engine/ui/Selectable.h"
@@ -59,6 +60,9 @@ public:
     static inline engine::SceneInstance<GarageController> _instance;
     // True while the player drags one of the item lists: the camera leaves the finger alone.
     static inline bool IsScrollerDragging = false;
+    // The chosen motorbike or anything on it changed (its record was made again): the menu's
+    // bike on show follows.
+    static inline engine::Event<> motorbikeDressed;
 
     // [Section] Scene fields (set by the screen's builder)
     engine::GameObject* containerGo = nullptr;  // the garage interface

@@ -29,6 +29,7 @@
 #include "game/data/Utilities.h"
 #include "game/garage/GarageCameraController.h"
 #include "game/garage/GarageController.h"
+#include "game/garage/ShowBike.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/PopupController.h"
 #include "game/online/MultiplayerConnection.h"
@@ -608,6 +609,34 @@ TEST_F(Garage, ItsButtonsSendTheirEvents) {
                   events.end())
             << name;
     }
+}
+
+// [Section] The menu's bike on show
+
+TEST_F(Garage, TheMenusBikeOnShowFollowsWhatTheGarageChanges) {
+    const CarData& second = game::ApplicationController::Instance()->cars[1];
+    DataController::SetCarPurchased(second.model, true);
+    DataController::SetGarageItemPurchased(second.model, second.availableColors[2]);
+    Open();
+    const auto shown = [] {
+        engine::GameObject* stand =
+            engine::SceneManager::ActiveScene().Find("Backdrop/Stage/ShowBike");
+        EXPECT_NE(stand, nullptr);
+        auto* show = stand != nullptr ? stand->GetComponent<game::ShowBike>() : nullptr;
+        return show != nullptr && show->Shown() != nullptr
+                   ? show->Shown()->GetComponent<game::CarController>()
+                   : nullptr;
+    };
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->model, DataController::LastSelectedCarModel());
+
+    Press(garage->nextCarGo);
+    Press(OpenTab(GarageTabType::Color)[2]);
+    PressBackKey();
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->model, second.model) << "the bike chosen in the garage";
+    EXPECT_EQ(shown()->bodyColorMat->color, second.availableColors[2].mainColor);
+    EXPECT_FALSE(shown()->enabled()) << "for show only";
 }
 
 // [Section] Camera
