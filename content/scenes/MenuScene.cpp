@@ -166,6 +166,7 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::GameObject& interface = scene.CreateObject("MenuUI");
     // The bonus first: the main screen asks it at once whether today's reward is due.
     ui::BuildDailyBonusScreen(interface);
+    ui::BuildDailyGiftScreen(interface);
     const ui::MenuScreens menu = ui::BuildMenuScreens(interface);
     const ui::CareerScreens career = ui::BuildCareerScreens(interface);
     if (career.currencyBar != nullptr) {

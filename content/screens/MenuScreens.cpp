@@ -278,6 +278,13 @@ void BuildMainScreen(GameObject& root, game::MenuController& menu,
     OnClick(daily, [&menu] { menu.ButtonDailyLoginRewardsClicked(); });
     menu.dailyLoginRewardButton = &daily.background->gameObject();
 
+    // The daily gift leads the row.
+    auto gift = RoundButton(screen, "dailyGift", "\u2756", "menu_dailygift", Blue, BottomRight,
+                            place(4), Size);
+    gift.background->rectTransform().pivot = {0.5f, 0.0f};
+    OnClick(gift, [&menu] { menu.ButtonDailyGiftClicked(); });
+    menu.dailyGiftButton = &gift.background->gameObject();
+
     auto like =
         RoundButton(screen, "likeIcon", "\u2665", "likeus", Red, BottomRight, place(0), Size);
     like.background->rectTransform().pivot = {0.5f, 0.0f};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusLayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/SharedMenusController.h"
+#include "game/rewards/DailyGiftController.h"
 #include "game/rewards/DailyLoginBonusController.h"
 #include "game/run/GameColors.h"
 
@@ -82,15 +85,19 @@ void RegisterRewardSprites() {
 
 // The icon and its scale for each reward type, in the type's order.
 std::array<game::DailyBonusSprites, game::DailyRewardTypeCount> BonusLooks() {
+    const glm::vec4 coin = game::GameColors::coinColor;
+    const glm::vec4 ticket = game::GameColors::ticketColor;
+    const glm::vec4 silver{0.78f, 0.8f, 0.84f, 1.0f};
+    const glm::vec4 gold{1.0f, 0.84f, 0.3f, 1.0f};
     return {{
-        {std::string(CoinIconSprite), 0.6f},    // small coins
-        {std::string(CoinIconSprite), 0.75f},   // medium coins
-        {std::string(CoinIconSprite), 0.9f},    // big coins
-        {std::string(TicketIconSprite), 0.6f},  // small tickets
-        {std::string(TicketIconSprite), 0.7f},  // medium tickets
-        {std::string(TicketIconSprite), 0.8f},  // big tickets
-        {std::string(CaseIconSprite), 0.8f},    // silver case
-        {std::string(CaseIconSprite), 0.9f},    // gold case
+        {std::string(CoinIconSprite), 0.6f, coin},      // small coins
+        {std::string(CoinIconSprite), 0.75f, coin},     // medium coins
+        {std::string(CoinIconSprite), 0.9f, coin},      // big coins
+        {std::string(TicketIconSprite), 0.6f, ticket},  // small tickets
+        {std::string(TicketIconSprite), 0.7f, ticket},  // medium tickets
+        {std::string(TicketIconSprite), 0.8f, ticket},  // big tickets
+        {std::string(CaseIconSprite), 0.8f, silver},    // silver case
+        {std::string(CaseIconSprite), 0.9f, gold},      // gold case
     }};
 }
 
@@ -105,7 +112,7 @@ void BuildDayCell(GameObject& grid, int index) {
     GameObject& object = cell.gameObject();
     auto& next = Picture(object, "next_day", BoxSprite, Panel, Center, {0, 0}, CellSize);
     next.raycastTarget = false;
-    auto& current = Picture(object, "current_day", BoxSprite, {0.95f, 0.7f, 0.1f, 1.0f}, Center,
+    auto& current = Picture(object, "current_day", BoxSprite, {0.98f, 0.45f, 0.1f, 1.0f}, Center,
                             {0, 0}, CellSize);
     current.raycastTarget = false;
     auto& past = Picture(object, "past_day", BoxSprite, {0.2f, 0.22f, 0.25f, 0.9f}, Center, {0, 0},
@@ -123,6 +130,84 @@ void BuildDayCell(GameObject& grid, int index) {
     auto& done = Label(object, "completedIcon", "\u2714", 48.0f, Center, {0, 0}, {80.0f, 60.0f},
                        engine::TextAnchor::MiddleCenter, Green);
     done.raycastTarget = false;
+}
+
+// [Section] Daily gift
+
+constexpr glm::vec2 SlotSize{150.0f, 210.0f};
+constexpr float SlotGap = 14.0f;
+
+// The row of the day's gifts, in order: only kinds that pay something.
+struct GiftLook {
+    game::DailyGiftTypes type;
+    int amount;
+};
+constexpr GiftLook GiftRow[] = {
+    {game::DailyGiftTypes::Coin, 300},  {game::DailyGiftTypes::Ticket, 1},
+    {game::DailyGiftTypes::Coin, 600},  {game::DailyGiftTypes::Ticket, 2},
+    {game::DailyGiftTypes::Coin, 1500},
+};
+// The free coins: every four hours, this many.
+constexpr int FreeCoinIntervalSeconds = 4 * 3600;
+constexpr int FreeCoinAmount = 500;
+
+std::string_view GiftIcon(game::DailyGiftTypes type) {
+    switch (type) {
+        case game::DailyGiftTypes::Coin:
+            return CoinIconSprite;
+        case game::DailyGiftTypes::Ticket:
+            return TicketIconSprite;
+        default:
+            return CaseIconSprite;
+    }
+}
+
+glm::vec4 GiftTint(game::DailyGiftTypes type) {
+    return type == game::DailyGiftTypes::Ticket ? game::GameColors::ticketColor
+                                                : game::GameColors::coinColor;
+}
+
+// One slot: its number, icon and amount, and the four looks the controller switches.
+game::DailyGiftItem BuildGiftSlot(GameObject& row, const char* name, glm::vec2 at,
+                                  game::DailyGiftTypes type, int amount,
+                                  std::function<void()> take) {
+    game::DailyGiftItem item;
+    item.giftType = type;
+    item.giftAmount = amount;
+    auto& slot = Picture(row, name, BoxSprite, Panel, TopLeft, at, SlotSize);
+    slot.rectTransform().pivot = TopLeft;
+    GameObject& object = slot.gameObject();
+    auto& index = Picture(object, "indexIcon", CircleSprite, Blue, {0.0f, 1.0f}, {8.0f, -8.0f},
+                          {36.0f, 36.0f});
+    index.rectTransform().pivot = TopLeft;
+    index.raycastTarget = false;
+    item.indexIcon = &index.gameObject();
+    item.indexTxt = &Label(index.gameObject(), "indexTxt", "", 20.0f, Center, {0, 0}, {36, 30});
+    auto& icon = Picture(object, "icon", GiftIcon(type), GiftTint(type), Center, {0.0f, 20.0f},
+                         {72.0f, 64.0f});
+    icon.preserveAspect = true;
+    icon.raycastTarget = false;
+    Label(object, "amount", fmt::format("X{}", amount), 24.0f, Center, {0.0f, -34.0f},
+          {140.0f, 30.0f});
+
+    auto& dim = Picture(object, "notTakeableBackground", BoxSprite, {0.0f, 0.0f, 0.0f, 0.55f},
+                        Center, {0, 0}, SlotSize);
+    dim.raycastTarget = false;
+    item.notTakeableBackground = &dim.gameObject();
+    auto takeButton = TermButton(object, "takeGo", "dailygift_take", Yellow, {0.5f, 0.0f},
+                                 {0.0f, 10.0f}, {130.0f, 46.0f}, 22.0f);
+    takeButton.background->rectTransform().pivot = {0.5f, 0.0f};
+    (void)takeButton.button->onClick.Add(std::move(take));
+    item.takeGo = &takeButton.background->gameObject();
+    auto& taken = Label(object, "alreadyTakenGo", "\u2714", 44.0f, {0.5f, 0.0f}, {0.0f, 10.0f},
+                        {130.0f, 46.0f}, engine::TextAnchor::MiddleCenter, Green);
+    taken.rectTransform().pivot = {0.5f, 0.0f};
+    item.alreadyTakenGo = &taken.gameObject();
+    auto& notYet = Label(object, "notTakeableYetGo", "\u2022 \u2022 \u2022", 20.0f, {0.5f, 0.0f},
+                         {0.0f, 10.0f}, {130.0f, 46.0f}, engine::TextAnchor::MiddleCenter, Gray);
+    notYet.rectTransform().pivot = {0.5f, 0.0f};
+    item.notTakeableYetGo = &notYet.gameObject();
+    return item;
 }
 
 }  // namespace
@@ -172,9 +257,79 @@ game::DailyLoginBonusController& BuildDailyBonusScreen(GameObject& parent) {
     auto close = MakeButton(panel, "closeButton", "\u2716", Panel, {1.0f, 1.0f}, {-16.0f, -16.0f},
                             {56.0f, 56.0f});
     (void)close.button->onClick.Add([&bonus] { bonus.buttonCloseClicked(); });
+    auto& layer = panel.AddComponent<engine::FocusLayer>();
+    layer.priority = RewardFocusPriority;
+    layer.defaultSelection = &collect.background->gameObject();
     panel.SetActive(false);
     collect.background->gameObject().SetActive(false);
     return bonus;
+}
+
+game::DailyGiftController& BuildDailyGiftScreen(GameObject& parent) {
+    RegisterSprites();
+    RegisterRewardSprites();
+    auto& root = GameObject::Create("DailyGift", parent);
+    root.SetActive(false);  // woken once every field is set
+    root.AddComponent<engine::RectTransform>().Stretch();
+    root.AddComponent<engine::Canvas>().sortingOrder = RewardSortingOrder;
+    auto& gift = root.AddComponent<game::DailyGiftController>();
+    gift.freeCoinInterval = FreeCoinIntervalSeconds;
+    gift.freeCoinAmount = FreeCoinAmount;
+
+    GameObject& panel = Filler(root, "dailyGiftPanel").gameObject();
+    panel.AddComponent<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.7f};
+    gift.dailyGiftPanel = &panel;
+    auto& box = Picture(panel, "box", BoxSprite, Dark, Center, {0, 0}, {1100.0f, 420.0f});
+    BindTerm(Label(box.gameObject(), "title", "", 38.0f, {0.5f, 1.0f}, {0.0f, -20.0f},
+                   {800.0f, 50.0f}, engine::TextAnchor::MiddleCenter, Yellow),
+             "dailygift_title", true);
+    auto& row = Element(box.gameObject(), "items", {0.5f, 0.5f}, {0.0f, -20.0f},
+                        {6 * SlotSize.x + 5 * SlotGap, SlotSize.y});
+    row.pivot = {0.5f, 0.5f};
+    int slot = 0;
+    for (const GiftLook& look : GiftRow) {
+        const glm::vec2 at{static_cast<float>(slot) * (SlotSize.x + SlotGap), 0.0f};
+        gift.items.push_back(BuildGiftSlot(row.gameObject(),
+                                           fmt::format("item{}", slot + 1).c_str(), at, look.type,
+                                           look.amount, [&gift] { gift.GiveReward(); }));
+        ++slot;
+    }
+    const glm::vec2 freeAt{static_cast<float>(slot) * (SlotSize.x + SlotGap), 0.0f};
+    gift.freeCoinItem =
+        BuildGiftSlot(row.gameObject(), "freeCoins", freeAt, game::DailyGiftTypes::Coin,
+                      FreeCoinAmount, [&gift] { gift.GiveFreeCoins(); });
+    GameObject& freeSlot = row.gameObject().Child(row.gameObject().ChildCount() - 1);
+    // The free coins are never "taken": they wait out their interval instead.
+    gift.freeCoinItem.alreadyTakenGo->SetActive(false);
+    gift.freeCoinItem.alreadyTakenGo = nullptr;
+    // Its countdown stands where the other slots show that they wait.
+    gift.freeCoinItem.notTakeableYetGo->SetActive(false);
+    gift.freeCoinItem.notTakeableYetGo = nullptr;
+    if (GameObject* index = freeSlot.Find("indexIcon")) {
+        index->SetActive(false);  // the free coins stand beside the row, not in it
+    }
+    auto& wait = Label(freeSlot, "waitIcon", "\u25F7", 30.0f, {1.0f, 1.0f}, {-10.0f, -8.0f},
+                       {36.0f, 36.0f}, engine::TextAnchor::MiddleCenter, Yellow);
+    wait.rectTransform().pivot = {1.0f, 1.0f};
+    gift.freeCoinItem.waitIcon = &wait.gameObject();
+    auto& check = Label(freeSlot, "checkIcon", "\u2714", 26.0f, {1.0f, 1.0f}, {-10.0f, -8.0f},
+                        {36.0f, 36.0f}, engine::TextAnchor::MiddleCenter, Green);
+    check.rectTransform().pivot = {1.0f, 1.0f};
+    gift.freeCoinItem.checkIcon = &check.gameObject();
+    gift.remainingTxtForFreeCoins =
+        &Label(freeSlot, "remaining", "", 20.0f, {0.5f, 0.0f}, {0.0f, 18.0f}, {140.0f, 28.0f},
+               engine::TextAnchor::MiddleCenter, Yellow);
+    gift.remainingTxtForFreeCoins->rectTransform().pivot = {0.5f, 0.0f};
+
+    auto close = MakeButton(box.gameObject(), "closeButton", "\u2716", Panel, {1.0f, 1.0f},
+                            {-16.0f, -16.0f}, {56.0f, 56.0f});
+    (void)close.button->onClick.Add([&gift] { gift.Hide(); });
+    auto& layer = panel.AddComponent<engine::FocusLayer>();
+    layer.priority = RewardFocusPriority;
+    layer.defaultSelection = &close.background->gameObject();
+    panel.SetActive(false);
+    root.SetActive(true);
+    return gift;
 }
 
 void BuildCurrencyBar(game::SharedMenusController& bar, game::MenuController& menu) {

@@ -33,6 +33,7 @@
 #include "game/menus/ProfileEditorController.h"
 #include "game/menus/SettingsController.h"
 #include "game/menus/TrainerController.h"
+#include "game/rewards/DailyGiftController.h"
 #include "game/rewards/DailyLoginBonusController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
@@ -382,6 +383,14 @@ void MenuController::ButtonDailyLoginRewardsClicked() {
     DailyLoginBonusController::display();
 }
 
+void MenuController::ButtonDailyGiftClicked() {
+    CloudServicesManager::LogButton("menu_daily_gift");
+    PlaySound(AudioType::UI_CLICK);
+    if (DailyGiftController* gift = DailyGiftController::Instance()) {
+        gift->Show();
+    }
+}
+
 void MenuController::ButtonLikeClicked() {
     CloudServicesManager::LogButton("menu_like");
     if (ComingSoon::HasFbLikeOffer()) {
@@ -411,6 +420,8 @@ bool MenuController::CloseFirstOverlay() {
         PopupController::Hide();
     } else if (ComingSoon::IsStoreOpen()) {
         // The store closes itself here once it exists.
+    } else if (DailyGiftController::IsOpen()) {
+        DailyGiftController::Instance()->Hide();
     } else if (ExitController::IsOpen()) {
         ExitController::Hide();
     } else if (SettingsController::IsOpen()) {

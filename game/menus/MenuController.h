@@ -57,6 +57,7 @@ public:
     engine::GameObject* garageButtonGo = nullptr;
     engine::GameObject* backButtonGo = nullptr;
     engine::GameObject* dailyLoginRewardButton = nullptr;
+    engine::GameObject* dailyGiftButton = nullptr;
     engine::Camera* uiCamera = nullptr;
     // The player's name, coins, tickets and level, written plainly on the menu frame.
     engine::Text* playerNameLabel = nullptr;
@@ -85,6 +86,7 @@ public:
     void ButtonBonusGameClicked();
     void ButtonWatchAndEarnClicked();
     void ButtonDailyLoginRewardsClicked();
+    void ButtonDailyGiftClicked();
     void ButtonLikeClicked();
     // The top back button and the back key (Escape, and what the pads map onto it).
     void ButtonBackClicked();

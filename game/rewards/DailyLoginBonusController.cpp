@@ -148,8 +148,9 @@ void DailyLoginBonusController::display() {
 
 engine::Routine DailyLoginBonusController::displayDelayed() {
     co_await engine::EndOfFrame{};
-    Show(containerBonus, true);
+    // The cells and the collect button first, so the panel opens with the button in focus.
     updateDays();
+    Show(containerBonus, true);
     lastUpdate = engine::Time::unscaledTime();
     UpdateTime();
     Show(dimmer, true);
@@ -229,6 +230,7 @@ void DailyLoginBonusController::updateDays() {
                 if (auto* icon = iconObject->GetComponent<engine::Image>();
                     icon != nullptr && !look.icon.empty()) {
                     icon->sprite = engine::Sprites::Get(look.icon);
+                    icon->color = look.tint;
                     icon->SetNativeSize();
                     iconObject->transform().SetLocalScale(glm::vec3(look.scale));
                 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneInstance.h"
@@ -36,10 +38,11 @@ struct DailyLoginBonus {
     DailyRewardType rewardType = DailyRewardType::DT_SMALLCOIN;
 };
 
-// A reward type's icon on the calendar: the sprite's path and its scale at natural size.
+// A reward type's icon on the calendar: the sprite's path, its scale at natural size, its tint.
 struct DailyBonusSprites {
     std::string icon;
     float scale = 1.0f;
+    glm::vec4 tint{1.0f};
 };
 
 class DailyLoginBonusController : public engine::Behaviour {

@@ -1134,6 +1134,93 @@ TEST_F(WindowE2E, TheShowroomPicturesEveryMotorbikeAndTire) {
 
 // Without a display the game says so and exits with 3 (scripts/play then lets the bot ride
 // headless); SDL's fall-back to drawing off screen does not count as a display.
+// [Rewards]
+// A returning rider with a motorbike on a fixed day: the daily bonus's calendar opens over the
+// main screen with day 1 due; collected with a click, the coin counter on the bar counts up to
+// the new total, and the save holds the claim and tomorrow as the next bonus day.
+constexpr Colour DueDayOrange{250, 115, 26};
+// The top right corners of the first two day cells, clear of their figures and icons.
+constexpr Region DayOneCell{290.0 / 1280, 126.0 / 720, 316.0 / 1280, 148.0 / 720};
+constexpr Region DayTwoCell{416.0 / 1280, 126.0 / 720, 442.0 / 1280, 148.0 / 720};
+constexpr Region CollectButton{800.0 / 1280, 585.0 / 720, 1020.0 / 1280, 630.0 / 720};
+constexpr Region CoinCounter{930.0 / 1280, 30.0 / 720, 1080.0 / 1280, 72.0 / 720};
+
+bool CalendarDayOneDue(const Picture& p) {
+    return ShareNear(p, DayOneCell, DueDayOrange, 40.0) > 0.6 &&
+           ShareNear(p, DayTwoCell, DueDayOrange, 40.0) < 0.05 &&
+           ShareNear(p, CollectButton, ButtonYellow, 50.0) > 0.4;
+}
+
+// Mean absolute difference of two pictures inside a region, 0..255.
+double RegionDifference(const Picture& a, const Picture& b, Region r) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty())
+        return 0.0;
+    double sum = 0.0;
+    long n = 0;
+    for (int y = static_cast<int>(r.top * a.height); y < static_cast<int>(r.bottom * a.height); ++y)
+        for (int x = static_cast<int>(r.left * a.width); x < static_cast<int>(r.right * a.width);
+             ++x)
+            for (int c = 0; c < 3; ++c, ++n) {
+                const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3 + c;
+                sum += std::abs(a.rgb[i] - b.rgb[i]);
+            }
+    return n == 0 ? 0.0 : sum / static_cast<double>(n);
+}
+
+TEST_F(WindowE2E, TheDailyBonusOpensOnDayOneAndItsCoinsCountUpOnTheBar) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xdotool (scripts/setup installs it)";
+    const fs::path data = _dir / "bonus";
+    fs::create_directories(data);
+    const fs::path backup = _dir / "rider.json";
+    {
+        std::ofstream file(backup);
+        file << R"({"name": {"type": "string", "value": "Nova"},
+                    "scenarioVideo": {"type": "bool", "value": false},
+                    "trainingScenario": {"type": "bool", "value": false},
+                    "lastSelectedCarModel": {"type": "string", "value": "kestrel_300"},
+                    "carPurchased_kestrel_300": {"type": "bool", "value": true},
+                    "coins": {"type": "int32", "value": 28000}})";
+    }
+    const auto imported = testsupport::RunLanesplit(
+        "--data-dir " + data.string() + " save import " + backup.string(), _dir.Path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    {
+        // Tuesday 10 March 2026, 09:00 in a zone two hours east of UTC.
+        PlayerSession game(
+            _server, data, _dir / "shots",
+            {"--set", "consent.answer=not_required", "--set", "consent.latency_seconds=0", "--set",
+             "clock.start_utc=1773126000", "--set", "clock.utc_offset_minutes=120"});
+        const auto [due, calendar] = game.WaitFor(CalendarDayOneDue);
+        ASSERT_GT(due, 0) << "no calendar with day 1 due: " << game.Errors();
+        game.Click(910, 608);  // collect
+        const auto [closed, first] = game.WaitFor(MainScreen);
+        ASSERT_GT(closed, 0) << "the calendar did not close after the claim";
+        // The counter counts for a second: one of the pictures around it shows it part-way
+        // (another figure or the blink's colour), and it settles on a new figure.
+        std::vector<Picture> after{first};
+        for (int i = 0; i < 3; ++i)
+            after.push_back(game.At(game.Next()).second);
+        const Picture& settled = after.back();
+        ASSERT_FALSE(settled.rgb.empty());
+        EXPECT_GT(RegionDifference(calendar, settled, CoinCounter), 1.0)
+            << "the coin counter shows the old figure";
+        bool partWay = false;
+        for (std::size_t i = 0; i + 2 < after.size(); ++i)
+            partWay = partWay || RegionDifference(after[i], settled, CoinCounter) > 1.0;
+        EXPECT_TRUE(partWay) << "the counter jumped to its figure without counting";
+        EXPECT_EQ(game.Stop(), 0) << game.Errors();
+    }
+    const auto exported =
+        testsupport::RunLanesplit("--data-dir " + data.string() + " save export -", _dir.Path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const json save = json::parse(exported.out, nullptr, false);
+    ASSERT_TRUE(save.is_object()) << exported.out;
+    EXPECT_EQ(save["coins"]["value"], 29000);
+    EXPECT_EQ(save["lastClaimedDailyLoginBonusDayNumber"]["value"], 1);
+    EXPECT_EQ(save["nextLoginBonusDate"]["value"], "03/11/2026");
+}
+
 TEST(WindowWithoutDisplay, SaysSoAndExitsWithThree) {
     const struct {
         const char* environment;
