@@ -32,6 +32,7 @@
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/career/RacingUIController.h"
 #include "game/controls/Autopilot.h"
 #include "game/run/GameController.h"
 #include "game/run/RideTelemetry.h"
@@ -46,14 +47,20 @@ constexpr int WarmUpFrames = 60 * 25;  // countdown and 20-odd seconds: up to sp
 // Pool copies of every traffic kind for the vehicle-count runs: the shipped counts hold 55
 // ordinary vehicles, and 320 on the road need 6 copies.
 constexpr int PoolMultiplier = 6;
+// The career race of the benchmark: Village's sixth (no nitro), three rivals in traffic, stretched
+// so the bot races on through the warm-up and the measured frames.
+constexpr int CareerBenchRace = 5;
+constexpr float CareerBenchDistanceMetres = 20000.0f;
 
 // One free ride in a fresh process: the content, an in-memory save and the race scene.
 class BenchRide {
 public:
-    BenchRide(bool traffic, int poolMultiplier) {
+    BenchRide(bool traffic, int poolMultiplier, std::optional<int> careerRace = std::nullopt) {
         benchsupport::BenchRideOptions options;
         options.traffic = traffic;
         options.seed = Seed;
+        options.careerRace = careerRace;
+        options.careerDistanceMetres = CareerBenchDistanceMetres;
         benchsupport::LoadBenchRide(options);
         if (game::TrafficController* spawner = game::TrafficController::Instance()) {
             for (game::TrafficCar& row : spawner->trafficCars)
@@ -169,6 +176,24 @@ void BM_RideFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RideFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The bot racing a career race with its rivals, the referee and the race HUD on; with 1 the
+// interface's draw list is built every frame too.
+void BM_RideFrameCareerRace(benchmark::State& state) {
+    BenchRide ride(true, 1, CareerBenchRace);
+    engine::UiDrawList interface;
+    MeasureRide(state, [&] {
+        BenchRide::Step();
+        if (state.range(0) != 0) {
+            interface.Build(1280, 720);
+        }
+    });
+    if (const game::RacingUIController* referee = game::RacingUIController::Instance()) {
+        state.counters["racers"] = static_cast<double>(referee->Racers().size());
+        state.counters["position"] = referee->GetRacePosition(referee->Racers().front());
+    }
+}
+BENCHMARK(BM_RideFrameCareerRace)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // The bot's ride with the HUD refreshed and its draw list built every frame.
 void BM_RideFrameWithInterface(benchmark::State& state) {

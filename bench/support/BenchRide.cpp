@@ -24,6 +24,13 @@ void LoadBenchWorld(const BenchRideOptions& options) {
     world.seed = options.seed;
     world.save.quality = options.quality;
     world.save.controls = game::ControlMode::JOYSTICK;
+    if (options.careerRace) {
+        world.mode = game::GameType::Racing;
+        world.catalogueRace = options.careerRace;
+        world.tuneRace = [distance = options.careerDistanceMetres](game::RaceData& race) {
+            race.distance = distance;
+        };
+    }
     if (const auto loaded = content::LoadRideWorld(world); !loaded) {
         std::fprintf(stderr, "bench: %s\n", loaded.Error().c_str());
         std::exit(1);

@@ -14,6 +14,10 @@ struct BenchRideOptions {
     std::optional<int> quality = 2;  // unset: the save's default
     bool traffic = true;
     unsigned seed = 77;
+    // A career race of the map's catalogue instead of a free ride, made this long (m) so the
+    // bot is still racing when the frames are measured.
+    std::optional<int> careerRace;
+    float careerDistanceMetres = 0.0f;
 };
 
 // Resets the process (logging errors only) and loads the world (LoadBenchWorld).
