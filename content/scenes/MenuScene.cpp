@@ -33,6 +33,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FocusLayer.h"
+#include "game/garage/MultiPlayerRenderCamera.h"
 #include "game/garage/ShowBike.h"
 #include "game/menus/PopupController.h"
 #include "game/menus/Turntable.h"
@@ -155,6 +156,26 @@ void BuildBackdrop(engine::Scene& scene) {
     BuildShowBike(stage);
 }
 
+// The framing of the motorbike pictures for race cards: a bike's front right three-quarters
+// by an orthographic camera, far below the world so no other camera sees it.
+void BuildCarPictureCamera(engine::Scene& scene) {
+    engine::GameObject& rig = scene.CreateObject("MultiPlayerRenderCamera");
+    auto& pictures = rig.AddComponent<game::MultiPlayerRenderCamera>();
+    engine::GameObject& carPos = engine::GameObject::Create("carPos", rig);
+    carPos.transform().SetPosition({0.0f, -500.0f, 0.0f});
+    engine::GameObject& view = engine::GameObject::Create("camOrtho", rig);
+    view.transform().SetPosition(glm::vec3(3.0f, 1.8f, 3.2f) + carPos.transform().Position());
+    view.transform().LookAt(carPos.transform().Position() + glm::vec3(0.0f, 0.6f, 0.0f));
+    auto& camera = view.AddComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 1.0f;
+    camera.nearClipPlane = 0.1f;
+    camera.farClipPlane = 20.0f;
+    camera.SetEnabled(false);
+    pictures.carPosTransform = &carPos.transform();
+    pictures.camOrtho = &camera;
+}
+
 }  // namespace
 
 // [Section] Scene
@@ -175,6 +196,7 @@ void BuildMenuScene(engine::Scene& scene) {
     // The garage shows the motorbikes' own templates on its turntable.
     RegisterMotorbikePrefabs();
     const GarageSet garage = BuildGarageSet(scene);
+    BuildCarPictureCamera(scene);
     ui::BuildGarageScreen(interface, *garage.set, *garage.carContainer);
     game::PopupController& popup = ui::BuildPopupScreen(interface);
     if (popup.container != nullptr) {

@@ -26,6 +26,10 @@ void ResetCameras() {
 LANESPLIT_REGISTER_RESET(Camera, &ResetCameras);
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    if (orthographic) {
+        const float h = orthographicSize;
+        return glm::ortho(-h * aspect, h * aspect, -h, h, nearClipPlane, farClipPlane);
+    }
     return glm::perspective(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
 }
 

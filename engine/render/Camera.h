@@ -27,6 +27,10 @@ public:
     float nearClipPlane = 0.3f;    // metres
     float farClipPlane = 1000.0f;  // metres; distance fog ends here
     float depth = 0.0f;            // draw order: lower first
+    // Orthographic: no perspective, `orthographicSize` metres from the middle to the top edge
+    // (picture cards of a motorbike); otherwise the field of view applies.
+    bool orthographic = false;
+    float orthographicSize = 1.0f;
     glm::vec4 clearColor{0.5f, 0.7f, 0.9f, 1.0f};
     // Null: the screen. Otherwise the picture this camera renders into.
     RenderTexturePtr targetTexture;

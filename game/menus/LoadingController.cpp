@@ -17,6 +17,7 @@
 #include "game/career/RacingController.h"
 #include "game/data/DataController.h"
 #include "game/data/Utilities.h"
+#include "game/garage/MultiPlayerRenderCamera.h"
 #include "game/online/MultiplayerConnection.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/Enums.h"
@@ -73,6 +74,18 @@ void ShowFlag(engine::Image* image, std::string_view code) {
         return;
     image->sprite = FlagOf(code);
     image->SetEnabled(image->sprite != nullptr);
+}
+
+// A picture of the bike a record describes, owned by the image from then on; the image is left
+// as it is where there is no picture camera (a scene without the menu's).
+void ShowCarPicture(engine::Image* image, const MultiPlayerCarData& record) {
+    MultiPlayerRenderCamera* pictures = MultiPlayerRenderCamera::Instance();
+    if (image == nullptr || pictures == nullptr || record.CarModel.empty()) {
+        return;
+    }
+    if (engine::TexturePtr picture = pictures->GetCarTextureFromCarData(record)) {
+        image->sprite = std::make_shared<const engine::Sprite>(engine::Sprite{std::move(picture)});
+    }
 }
 
 // The picture at `path`, when one is made by that name.
@@ -166,8 +179,11 @@ void LoadingController::FillRaceCard(bool isOnline) {
         SetShown(vsContainer, false);
     }
     FillPlayer();
-    // The motorbike pictures of an online race need the render camera of the online screens;
-    // until it exists the card shows the panels without them.
+    // An online race's card shows both bikes as their records describe them.
+    if (isOnline) {
+        ShowCarPicture(player.car, MultiplayerConnection::CarData);
+        ShowCarPicture(opponent.car, MultiplayerConnection::OpponentCarData());
+    }
     SetShown(opponent.container, false);
     for (const RacerLoadingUI& racer : racers)
         SetShown(racer.container, false);

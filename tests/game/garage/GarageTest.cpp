@@ -18,6 +18,7 @@
 #include "engine/core/frame.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderList.h"
 #include "engine/services/Localization.h"
 #include "engine/storage/SaveDatabase.h"
 #include "engine/ui/Image.h"
@@ -29,7 +30,9 @@
 #include "game/data/Utilities.h"
 #include "game/garage/GarageCameraController.h"
 #include "game/garage/GarageController.h"
+#include "game/garage/MultiPlayerRenderCamera.h"
 #include "game/garage/ShowBike.h"
+#include "game/menus/LoadingController.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/PopupController.h"
 #include "game/online/MultiplayerConnection.h"
@@ -637,6 +640,38 @@ TEST_F(Garage, TheMenusBikeOnShowFollowsWhatTheGarageChanges) {
     EXPECT_EQ(shown()->model, second.model) << "the bike chosen in the garage";
     EXPECT_EQ(shown()->bodyColorMat->color, second.availableColors[2].mainColor);
     EXPECT_FALSE(shown()->enabled()) << "for show only";
+}
+
+// [Section] Motorbike pictures
+
+TEST_F(Garage, TheLoadingCardOfAnOnlineRacePicturesBothBikes) {
+    Open();
+    game::MultiplayerConnection::CurrentGame.Opponent.CarData =
+        game::MultiPlayerCarData("tempest_x", 700, 1, 1, 1, 298.0f, 200.0f, 150.0f, 80.0f, 6.0f);
+    auto* pictures = game::MultiPlayerRenderCamera::Instance();
+    ASSERT_NE(pictures, nullptr);
+    const std::size_t before = engine::RenderRequests::Pending();
+    const engine::TexturePtr prize = pictures->GetCarTexture("raptor_1000rr");
+    ASSERT_NE(prize, nullptr);
+    ASSERT_NE(prize->renderTexture, nullptr);
+    EXPECT_EQ(prize->renderTexture->width, 360);
+    EXPECT_EQ(prize->renderTexture->height, 340);
+    EXPECT_EQ(engine::RenderRequests::Pending(), before + 1);
+
+    game::LoadingController::Display(true, true);
+    auto* card = game::LoadingController::Instance();
+    ASSERT_NE(card, nullptr);
+    for (engine::Image* image : {card->player.car, card->opponent.car}) {
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->sprite, nullptr);
+        ASSERT_NE(image->sprite->texture->renderTexture, nullptr);
+        EXPECT_EQ(image->sprite->texture->renderTexture->width, 197);
+        EXPECT_EQ(image->sprite->texture->renderTexture->height, 171);
+    }
+    EXPECT_NE(card->player.car->sprite->texture, card->opponent.car->sprite->texture);
+    Step();
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Find("CarPicture"), nullptr)
+        << "the bikes stand only for the frame of their pictures";
 }
 
 // [Section] Camera
