@@ -3,6 +3,7 @@
 // forward jump is taken as it is.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 #include "engine/core/Log.h"
@@ -172,9 +173,16 @@ TEST_F(TrustedClockTest, AMarkOutsideTheCalendarIsIgnored) {
 }
 
 TEST(TrustedClock, UsesPrefsAndTheDeviceClockByDefault) {
-    const std::int64_t before = std::time(nullptr);
+    // The device clock as the trusted clock reads it: time() runs on the coarse clock, which can
+    // stand a tick behind it just after a second begins.
+    const auto deviceSeconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::int64_t before = deviceSeconds();
     const std::int64_t now = NowSeconds();
-    const std::int64_t after = std::time(nullptr);
+    const std::int64_t after = deviceSeconds();
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
     EXPECT_EQ(engine::Prefs::Obscured().GetLong("trustedClockHighWater", 0), now);
