@@ -7,6 +7,7 @@
 #include "content/catalogue/LanguageTables.h"
 #include "content/catalogue/MotorbikeCatalogue.h"
 #include "content/catalogue/RaceCatalogue.h"
+#include "content/catalogue/RaceCatalogueOverlay.h"
 #include "content/catalogue/TrafficCatalogue.h"
 #include "content/prefabs/MotorbikePrefabs.h"
 #include "content/prefabs/TrafficPrefabs.h"
@@ -70,6 +71,9 @@ engine::Result<void> LoadGameContent(const GameContentOptions& options) {
     auto races = RaceCatalogue::Load(traffic.Value());
     if (!races) {
         return engine::Fail(races.Error());
+    }
+    if (const auto overlay = ApplyRaceOverlay(races.Value(), traffic.Value()); !overlay) {
+        return engine::Fail(overlay.Error());
     }
     if (const auto languages = LoadLanguages(); !languages) {
         return engine::Fail(languages.Error());
