@@ -26,6 +26,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAnimation.h"
+#include "game/career/RacerLook.h"
 #include "game/career/RacingController.h"
 #include "game/career/RacingUIController.h"
 #include "game/controls/InputController.h"
@@ -115,9 +116,18 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-// Every participant's row: the avatar picture; a missing picture path shows none.
+// The picture at `path`; none for an empty path or one nobody has made.
 engine::SpritePtr SpriteOf(const std::string& path) {
-    return path.empty() ? nullptr : engine::Sprites::Get(path);
+    return path.empty() || !engine::Sprites::Contains(path) ? nullptr : engine::Sprites::Get(path);
+}
+
+// Shows the picture, or nothing where there is none (an image without a sprite draws white).
+void ShowSprite(engine::Image* image, engine::SpritePtr sprite) {
+    if (image == nullptr) {
+        return;
+    }
+    image->sprite = std::move(sprite);
+    image->SetEnabled(image->sprite != nullptr);
 }
 
 // Writes "mm:ss:hh" into `text` in place (it holds 8 characters from the start).
@@ -194,12 +204,8 @@ void RacingUIController::BuildDisplay() {
         const RacerData* row =
             catalogue != nullptr ? catalogue->GetRacerDataFromName(racer.label) : nullptr;
         SetText(GetChild<engine::Text>(shown.listItem, "name"), racer.Name);
-        if (auto* photo = GetChild<engine::Image>(shown.listItem, "photo"); photo != nullptr) {
-            photo->sprite = row != nullptr ? SpriteOf(row->avatar.photo) : nullptr;
-        }
-        if (auto* flag = GetChild<engine::Image>(shown.listItem, "flag"); flag != nullptr) {
-            flag->sprite = row != nullptr ? SpriteOf(row->avatar.flag) : nullptr;
-        }
+        ShowSprite(GetChild<engine::Image>(shown.listItem, "photo"),
+                   row != nullptr ? SpriteOf(row->avatar.photo) : nullptr);
         if (IsPlayer(racer)) {
             if (auto* width = shown.listItem != nullptr
                                   ? shown.listItem->GetComponent<engine::LayoutElement>()
@@ -212,11 +218,8 @@ void RacingUIController::BuildDisplay() {
                 SetPicture(point, playerPointer);
             }
         } else {
-            if (auto* point = shown.progressPoint != nullptr
-                                  ? GetChild<engine::Image>(shown.progressPoint, "photo")
-                                  : nullptr) {
-                point->sprite = row != nullptr ? SpriteOf(row->avatar.photo) : nullptr;
-            }
+            ShowSprite(GetChild<engine::Image>(shown.progressPoint, "photo"),
+                       row != nullptr ? SpriteOf(row->avatar.photo) : nullptr);
             SetText(shown.cursorRank, PositionStrings()[1]);
             shown.shownRank = 1;
         }
@@ -257,6 +260,8 @@ void RacingUIController::ResetDisplay() {
         playerPosition->text = PositionStrings()[0];
         _shownPlayerPosition = 0;
     }
+    // A restart comes back from the race end, which put the race panel away.
+    Show(racingContainer, true);
     const RaceMode mode = _currentRace.raceMode;
     Show(positionGo, mode != RaceMode::Timed);
     Show(progressEnd, mode != RaceMode::Elimination);
@@ -512,9 +517,8 @@ void RacingUIController::FillResultRow(engine::GameObject& row, const RacerCurso
     const RacingController* catalogue = RacingController::Instance();
     const RacerData* data =
         catalogue != nullptr ? catalogue->GetRacerDataFromName(racer.label) : nullptr;
-    if (auto* photo = GetChild<engine::Image>(&row, "photo")) {
-        photo->sprite = data != nullptr ? SpriteOf(data->avatar.avatar) : nullptr;
-    }
+    ShowSprite(GetChild<engine::Image>(&row, "photo"),
+               data != nullptr ? SpriteOf(data->avatar.avatar) : nullptr);
     SetText(GetChild<engine::Text>(&row, "name"), racer.Name);
     const int place = std::max(racer.finalPos, 1);
     if (auto* number = GetChild<engine::Image>(&row, "number")) {
@@ -523,10 +527,8 @@ void RacingUIController::FillResultRow(engine::GameObject& row, const RacerCurso
                                : nullptr);
     }
     SetText(GetChild<engine::Text>(&row, "time"), TimerText(racer.finalTime));
-    auto* flag = GetChild<engine::Image>(&row, "info", "flag");
-    if (flag != nullptr) {
-        flag->sprite = data != nullptr ? SpriteOf(data->avatar.flag) : nullptr;
-    }
+    ShowSprite(GetChild<engine::Image>(&row, "info", "flag"),
+               data != nullptr ? SpriteOf(data->avatar.flag) : nullptr);
     auto* stars = GetChild<engine::Image>(&row, "info", "stars");
     auto* numberBg = GetChild<engine::Image>(&row, "numberbg");
     auto* frame = GetChild(&row, "frame");
@@ -535,9 +537,10 @@ void RacingUIController::FillResultRow(engine::GameObject& row, const RacerCurso
         SetText(GetChild<engine::Text>(&row, "info", "level"),
                 engine::Localization::Get("Level") + " " +
                     std::to_string(DataController::PlayerLevel()));
-        if (auto* car = GetChild<engine::Image>(&row, "car")) {
-            car->sprite = data != nullptr ? SpriteOf(data->vehiclePhoto) : nullptr;
-        }
+        // The player's motorbike photo of this run comes with the garage's photo camera; until
+        // then the painted picture of the player's bike stands in.
+        ShowSprite(GetChild<engine::Image>(&row, "car"),
+                   SpriteOf(RacerLook::VehiclePhotoOf(RacerLabels::Player)));
         int pr = 0;
         if (CarController* bike = GameController::PlayerCar.Get()) {
             pr = bike->GetCarData().CurrentPr();
@@ -548,9 +551,8 @@ void RacingUIController::FillResultRow(engine::GameObject& row, const RacerCurso
     } else {
         SetPicture(stars, data != nullptr ? SpriteOf(data->stars) : nullptr);
         SetText(GetChild<engine::Text>(&row, "info", "level"), "");
-        if (auto* car = GetChild<engine::Image>(&row, "car")) {
-            car->sprite = data != nullptr ? SpriteOf(data->vehiclePhoto) : nullptr;
-        }
+        ShowSprite(GetChild<engine::Image>(&row, "car"),
+                   data != nullptr ? SpriteOf(data->vehiclePhoto) : nullptr);
         const int rating = LoadingController::RivalRating(data != nullptr ? data->vehiclePr : 0,
                                                           _currentRace.difficulty);
         SetText(GetChild<engine::Text>(&row, "pr"), std::to_string(rating));

@@ -212,6 +212,14 @@ TEST_F(RaceHud, TheRaceEndShowsARowPerRacerAndContinuesToTheResults) {
     EXPECT_EQ(hud.raceEndRacers->alpha, 0.0f);
     ride.Step(2);
     EXPECT_TRUE(game::GameOverController::IsOpen()) << "continue leads on to the results";
+
+    // The results' restart races again with the race panel back in place.
+    ride.Game().RestartButtonClicked();
+    ride.StepUntilInGame();
+    ride.Step();
+    EXPECT_TRUE(hud.racingContainer->ActiveInHierarchy());
+    EXPECT_FALSE(hud.raceEndContainer->ActiveSelf());
+    EXPECT_EQ(hud.titleLabel->text, "3. RACE");
 }
 
 TEST_F(RaceHud, ASkippedRaceEndsAsAWinWithoutItsBonusAndTwoRacersShowTheVersusMark) {
