@@ -43,8 +43,8 @@ constexpr int MinimumRacers = 6;
 constexpr float CardWidth = 190.0f;
 constexpr float CardGap = 14.0f;
 // The list's entries: width, height; each slot lies a step lower.
-constexpr vec2 EntrySize{250.0f, 40.0f};
-constexpr float EntryStep = 44.0f;
+constexpr vec2 EntrySize{250.0f, 36.0f};
+constexpr float EntryStep = 40.0f;
 // The progress bar is drawn twice its own units wide.
 constexpr float ProgressScale = 2.0f;
 
@@ -78,23 +78,23 @@ int LargestRace() {
 // [Section] Race HUD
 
 GameObject& ListEntry(GameObject& list, int index) {
-    auto& entry = ui::Picture(list, "entry" + std::to_string(index), "", {0, 0, 0, 0}, TopLeft,
-                              {0.0f, -EntryStep * static_cast<float>(index)}, EntrySize);
+    // A dark plate; the coloured parts (the position's outline, the bar under the name and both
+    // texts) take the racer's colour: yellow for the player, red once out.
+    auto& entry = ui::Picture(list, "entry" + std::to_string(index), ui::BoxSprite, ui::Dark,
+                              TopLeft, {0.0f, -EntryStep * static_cast<float>(index)}, EntrySize);
     entry.raycastTarget = false;
     GameObject& e = entry.gameObject();
     e.AddComponent<engine::LayoutElement>();
-    auto& left = ui::Picture(e, "left_bg", ui::BoxSprite, ui::White, LeftMiddle, {0, 0}, {40, 40});
+    auto& left =
+        ui::Picture(e, "left_bg", ui::FocusRingSprite, ui::White, LeftMiddle, {2, 0}, {38, 36});
     left.rectTransform().pivot = LeftMiddle;
     left.raycastTarget = false;
-    // Over the left background, as a child of the entry itself, where the display finds it.
-    auto& position = ui::Label(e, "position", "1", 24.0f, LeftMiddle, {2, 0}, {36, 34},
-                               TextAnchor::MiddleCenter, ui::DarkLabel);
+    auto& position = ui::Label(e, "position", "1", 24.0f, LeftMiddle, {3, 0}, {36, 34},
+                               TextAnchor::MiddleCenter);
     position.rectTransform().pivot = LeftMiddle;
     position.raycastTarget = false;
-    position.shadow = false;
-    auto& right = ui::Picture(e, "right_bg", ui::BoxSprite, {1, 1, 1, 0.25f}, LeftMiddle, {44, 0},
-                              {EntrySize.x - 44.0f, 40});
-    right.rectTransform().pivot = LeftMiddle;
+    auto& right = ui::Picture(e, "right_bg", ui::PillSprite, ui::White, {0.0f, 0.0f}, {48, 3},
+                              {EntrySize.x - 56.0f, 3});
     right.raycastTarget = false;
     Sprite(e, "photo", "", LeftMiddle, {66, 0}, {34, 34});
     auto& name =
@@ -127,31 +127,33 @@ void BuildHud(GameObject& canvas, game::RacingUIController& racing, int racers) 
     racing.timerContainer->SetActive(false);
 
     // The list of racers, in race order, down the left.
-    auto& list = ui::Element(container, "racers", TopLeft, {20, -104},
+    // Below the pause button, clear of the distance.
+    auto& list = ui::Element(container, "racers", TopLeft, {20, -186},
                              {EntrySize.x, EntryStep * static_cast<float>(racers)});
     for (int i = 0; i < racers; ++i) {
         racing.listItems.push_back(&ListEntry(list.gameObject(), i));
     }
     racing.listSlotStep = EntryStep;
 
-    // The position, under the speed.
+    // The position, under the speed and left of the camera button.
     auto& position = ui::Picture(container, "position", ui::BoxSprite, ui::Dark, TopRight,
-                                 {-20, -116}, {150, 96});
+                                 {-110, -116}, {130, 90});
     position.raycastTarget = false;
     racing.positionGo = &position.gameObject();
     ui::BindTerm(Centred(ui::Label(position.gameObject(), "caption", "", 15.0f, TopCenter, {0, -14},
-                                   {140, 20}, TextAnchor::MiddleCenter, Caption)),
+                                   {120, 20}, TextAnchor::MiddleCenter, Caption)),
                  "race_position", true);
-    racing.playerPosition =
-        &Centred(ui::Label(position.gameObject(), "value", "0", 52.0f, Center, {0, -8}, {140, 64}));
+    racing.playerPosition = &Centred(
+        ui::Label(position.gameObject(), "value", "0", 50.0f, Center, {0, -10}, {120, 60}));
 
-    // The bonus task on the right.
+    // The bonus task under the title and timer, clear of the controls down the sides.
     auto& bonus =
-        ui::Picture(container, "bonus", ui::BoxSprite, ui::Dark, TopRight, {-20, -224}, {250, 84});
+        ui::Picture(container, "bonus", ui::BoxSprite, ui::Dark, TopCenter, {0, -210}, {340, 60});
+    bonus.rectTransform().pivot = {0.5f, 1.0f};
     bonus.raycastTarget = false;
     racing.bonusContainer = &bonus.gameObject();
     racing.bonusCommentLabel = &ui::Label(bonus.gameObject(), "comment", "", 16.0f, LeftMiddle,
-                                          {14, 0}, {170, 70}, TextAnchor::MiddleLeft);
+                                          {14, 0}, {250, 54}, TextAnchor::MiddleLeft);
     racing.bonusCommentLabel->rectTransform().pivot = LeftMiddle;
     racing.bonusCommentLabel->font = "Sans";
     racing.bonusTimeLabel =
@@ -187,10 +189,10 @@ void BuildHud(GameObject& canvas, game::RacingUIController& racing, int racers) 
     auto& cursors = ui::Filler(container, "cursors");
     for (int i = 0; i < racers; ++i) {
         auto& cursor = Sprite(cursors.gameObject(), "cursor" + std::to_string(i), ui::CircleSprite,
-                              {0, 0}, {0, -5000}, {56, 56}, ui::Red);
+                              {0, 0}, {0, -5000}, {72, 72}, ui::Red);
         cursor.rectTransform().pivot = {0.5f, 0.0f};
         cursor.gameObject().AddComponent<engine::CanvasGroup>().alpha = 0.0f;
-        Centred(ui::Label(cursor.gameObject(), "rank", "1", 30.0f, Center, {0, 0}, {50, 44}));
+        Centred(ui::Label(cursor.gameObject(), "rank", "1", 40.0f, Center, {0, 0}, {64, 54}));
         Sprite(cursor.gameObject(), "arrow", ui::ShadeSprite, BottomCenter, {0, -8}, {12, 16},
                ui::Red);
         cursor.gameObject().SetActive(false);
