@@ -269,7 +269,12 @@ void RacingUIController::ResetDisplay() {
     Show(raceEndContainer, false);
     for (RacerCursor& racer : racers) {
         RacerDisplay& shown = racer.display;
+        // Until the race moves, the list shows the grid's order.
         shown.shownPosition = -1;
+        ShowCount(shown.listPosition, racer.id + 1, shown.shownPosition);
+        if (shown.listRect != nullptr) {
+            shown.listRect->anchoredPosition.y = -listSlotStep * static_cast<float>(racer.id);
+        }
         if (shown.cursorRect != nullptr) {
             shown.cursorRect->anchorMin = shown.cursorRect->anchorMax = {0.0f, 0.0f};
             shown.cursorRect->anchoredPosition = CursorOffScreen;

@@ -673,26 +673,27 @@ TEST_F(WindowE2E, LeavingTheWindowAndComingBackPausesTheRide) {
 // on the screen, not for a time that a busy machine might miss.
 class PlayerSession {
 public:
+    // `extra` goes on the command line before the screenshot options (settings of the run);
+    // `perSecond` screenshots are taken each second (a shot's number counts them from 1).
     PlayerSession(const XServer& server, const fs::path& dataDir, const fs::path& shotDir,
-                  std::vector<std::string> extra = {})
-        : _server(server), _shotDir(shotDir) {
+                  std::vector<std::string> extra = {}, int perSecond = 1)
+        : _server(server), _shotDir(shotDir), _perSecond(perSecond) {
         std::string at;
-        for (int s = 1; s <= SessionSeconds; ++s)
-            at += (at.empty() ? "" : ",") + std::to_string(s);
+        for (int s = 1; s <= SessionSeconds * _perSecond; ++s)
+            at += (at.empty() ? "" : ",") + Seconds(s);
         _out = (shotDir.parent_path() / (shotDir.filename().string() + "-out.json")).string();
         _err = (shotDir.parent_path() / (shotDir.filename().string() + "-err.txt")).string();
-        std::vector<std::string> args = {"--data-dir",       dataDir.string(),  "--log-level",
-                                         "warning",          "--screenshot-at", at,
-                                         "--screenshot-dir", shotDir.string()};
+        std::vector<std::string> args = {"--data-dir", dataDir.string(), "--log-level", "warning"};
         args.insert(args.end(), extra.begin(), extra.end());
-        _pid = SpawnGame(server, std::move(args), _out, _err);
+        args.insert(args.end(), {"--screenshot-at", at, "--screenshot-dir", shotDir.string()});
+        _pid = SpawnGame(server, args, _out, _err);
     }
     ~PlayerSession() { Stop(); }
 
     // The next screenshot that `wanted` accepts, with its second; the pictures before it are
     // passed by. Nothing (second 0) when the game ends or the session's time runs out first.
     std::pair<int, Picture> WaitFor(const std::function<bool(const Picture&)>& wanted) {
-        while (_next <= SessionSeconds) {
+        while (_next <= SessionSeconds * _perSecond) {
             const int second = _next;
             Picture shot = Load(second);
             if (shot.rgb.empty())
@@ -731,8 +732,17 @@ public:
         Keys("");
         Xdotool("keydown " + key + " sleep " + std::to_string(seconds) + " keyup " + key);
     }
-    // The second of the next screenshot to be read.
+    // A key pressed (down) or let go, held between the two as long as the caller waits.
+    void Key(const std::string& key, bool down) {
+        Keys("");
+        Xdotool((down ? "keydown " : "keyup ") + key);
+    }
+    // The number of the next screenshot to be read.
     [[nodiscard]] int Next() const { return _next; }
+    // The screenshots taken in `seconds`.
+    [[nodiscard]] int Shots(double seconds) const {
+        return static_cast<int>(std::ceil(seconds * _perSecond));
+    }
 
     // A click at window pixels (1280 x 720).
     void Click(int x, int y) {
@@ -761,7 +771,7 @@ private:
     // decodes whole, as it may still be being written).
     Picture Load(int second) {
         char name[64];
-        std::snprintf(name, sizeof name, "screenshot-%d.00s.png", second);
+        std::snprintf(name, sizeof name, "screenshot-%ss.png", Seconds(second).c_str());
         const fs::path path = _shotDir / name;
         for (int i = 0; i < 1200; ++i) {
             if (fs::exists(path)) {
@@ -803,6 +813,14 @@ private:
     pid_t _pid = -1;
     int _status = -1;
     int _next = 1;
+    int _perSecond = 1;
+
+    // The game-clock time of shot `number`, as the game names its file ("2.50").
+    [[nodiscard]] std::string Seconds(int number) const {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(number) / _perSecond);
+        return text;
+    }
     bool _focused = false;
 };
 
@@ -1130,6 +1148,194 @@ TEST_F(WindowE2E, TheShowroomPicturesEveryMotorbikeAndTire) {
                 EXPECT_GT(Difference(pictures[i], pictures[j]), 1.0)
                     << run.names[i] << " and " << run.names[j] << " look alike";
     }
+}
+
+// [A career race won, then one lost]
+// Short races of a test catalogue laid over the built-in one: a 300 m race without rivals or
+// traffic that holding the gas wins, then a 6 s race against the clock with one slow rival that
+// is lost standing still, the rival's cursor ahead.
+constexpr const char* CareerOverlay = R"({
+  "racers": [
+    {"label": "Player", "name": "Nova", "country": "GB", "color": "#F2C230", "stars": 1,
+     "avatar": "avatar0"},
+    {"label": "Racer1", "name": "Vexa Quill", "country": "HU", "color": "#D9822B", "stars": 2,
+     "avatar": "avatar1", "vehicleName": "rival_sport", "vehiclePr": 240}
+  ],
+  "positionPictures": ["Career/Position1", "Career/Position2"],
+  "racerRows": 2,
+  "maps": [{"name": "Test Riders", "mapType": "Village", "unlockLevel": 0, "races": [
+    {"id": 0, "mode": "NoTraffic", "timeOfDay": "Day", "difficulty": 0.0, "distance": 300,
+     "trafficRate": 0.0, "trafficMobility": 0.0, "policeRate": 0.0, "racers": [],
+     "prizeCoin": 1234, "prizeXp": 100},
+    {"id": 1, "mode": "Timed", "timeOfDay": "Day", "difficulty": 0.0, "distance": 3000, "time": 6,
+     "trafficRate": 0.0, "trafficMobility": 0.0, "policeRate": 0.0, "racers": ["Racer1"],
+     "prizeCoin": 2000, "prizeXp": 200}]}]
+})";
+
+// A returning rider with a motorbike, the story and the first tutorial steps behind them.
+constexpr const char* ReturningRider = R"({
+  "name": {"type": "string", "value": "Nova"},
+  "lastSelectedCarModel": {"type": "string", "value": "kestrel_300"},
+  "carPurchased_kestrel_300": {"type": "bool", "value": true},
+  "scenarioVideo": {"type": "bool", "value": false},
+  "trainingScenario": {"type": "bool", "value": false},
+  "tutorialGangSelect": {"type": "bool", "value": false},
+  "trainingMap": {"type": "bool", "value": false}
+})";
+
+// Where things are on the career screens at 1280 x 720 (window pixels, and regions of them).
+constexpr int CareerButtonX = 300, CareerButtonY = 466;
+constexpr int VillageGangX = 205, VillageGangY = 310;
+constexpr int FirstRacePointX = 220, FirstRacePointY = 280;
+constexpr int RaceButtonX = 1040, RaceButtonY = 638;
+constexpr int ContinueX = 640, ContinueY = 657;
+constexpr Colour GangArtGreen{100, 150, 70};
+constexpr Colour RaceRed{230, 51, 41};
+constexpr Colour LoseRed{219, 51, 41};
+constexpr Colour CursorRed{219, 51, 41};
+constexpr Region GangsTitle{0.03, 0.18, 0.17, 0.24};
+constexpr Region VillageArt{0.07, 0.36, 0.25, 0.5};
+constexpr Region LockedGangBar{0.31, 0.52, 0.48, 0.58};
+constexpr Region MapPanelPlain{0.665, 0.655, 0.96, 0.67};
+constexpr Region MapRaceButton{0.72, 0.885, 0.9, 0.925};
+constexpr Region RaceTitle{0.38, 0.14, 0.62, 0.175};
+constexpr Region RacerList{0.02, 0.26, 0.2, 0.31};
+constexpr Region OverTheRoad{0.3, 0.28, 0.7, 0.5};
+constexpr Region RaceEndVerdict{0.35, 0.04, 0.65, 0.13};
+constexpr Region RaceEndContinue{0.42, 0.88, 0.58, 0.94};
+// The results' yellow next (after a win) or restart (after a loss), right of home and garage.
+constexpr Region ResultsOnward{0.6, 0.725, 0.76, 0.775};
+
+bool GangScreen(const Picture& p) {
+    return ShareNear(p, GangsTitle, ButtonYellow, 40.0) > 0.08 &&
+           ShareNear(p, VillageArt, GangArtGreen, 60.0) > 0.4 &&
+           ShareNear(p, LockedGangBar, PanelGrey, 20.0) > 0.5;
+}
+bool MapPanel(const Picture& p) {
+    // The panel lets a little of the map through.
+    return ShareNear(p, MapPanelPlain, PanelGrey, 20.0) > 0.6 &&
+           ShareNear(p, MapRaceButton, RaceRed, 40.0) > 0.5;
+}
+// The race panel in a ride: the race's title in yellow over the road, the racer list on the left.
+bool RaceHud(const Picture& p) {
+    return ShareNear(p, RaceTitle, ButtonYellow, 40.0) > 0.03 &&
+           ShareNear(p, RacerList, PanelGrey, 40.0) > 0.3;
+}
+// A rival's cursor: its red disc over the road ahead, nearly whole while the rival is close
+// (the barns' red by the road is darker).
+int CursorPixels(const Picture& p) {
+    return static_cast<int>(ShareNear(p, OverTheRoad, CursorRed, 45.0) *
+                            (OverTheRoad.right - OverTheRoad.left) * p.width *
+                            (OverTheRoad.bottom - OverTheRoad.top) * p.height);
+}
+bool RaceEnd(const Picture& p, bool won) {
+    return ShareNear(p, RaceEndVerdict, won ? ButtonYellow : LoseRed, 40.0) > 0.08 &&
+           ShareNear(p, RaceEndContinue, ButtonYellow, 50.0) > 0.4;
+}
+bool Results(const Picture& p) {
+    return ShareNear(p, ResultsOnward, ButtonYellow, 50.0) > 0.4 && !RaceEnd(p, true) &&
+           !RaceEnd(p, false);
+}
+
+// The run's screenshots go where a developer can look at them afterwards (under the tests'
+// temporary folder, emptied first), else into `fallback`.
+fs::path ShotFolder(const fs::path& fallback) {
+    const char* folder = std::getenv("LANESPLIT_TEST_TMP");
+    if (folder == nullptr)
+        return fallback;
+    const fs::path shots = fs::path(folder) / "career-e2e" / "shots";
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    return shots;
+}
+
+// Keeps the checked pictures of a run where a developer can look at them afterwards.
+void KeepPicture(const Picture& p, const std::string& name) {
+    const char* folder = std::getenv("LANESPLIT_TEST_TMP");
+    if (folder == nullptr || p.rgb.empty())
+        return;
+    const fs::path kept = fs::path(folder) / "career-e2e";
+    fs::create_directories(kept);
+    std::ofstream out(kept / (name + ".ppm"), std::ios::binary);
+    out << "P6\n" << p.width << " " << p.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(p.rgb.data()),
+              static_cast<std::streamsize>(p.rgb.size()));
+}
+
+TEST_F(WindowE2E, ACareerRaceWonThenOneLostThroughTheScreens) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xdotool (scripts/setup installs it)";
+    const fs::path data = _dir / "career";
+    const fs::path overlay = _dir / "races.json";
+    const fs::path seed = _dir / "rider.json";
+    std::ofstream(overlay) << CareerOverlay;
+    std::ofstream(seed) << ReturningRider;
+    const auto imported = testsupport::RunLanesplit(
+        "--data-dir " + data.string() + " save import " + seed.string(), _dir.Path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    {
+        PlayerSession game(
+            _server, data, ShotFolder(_dir / "careershots"),
+            {"--set", "races.overlay=" + overlay.string(), "--set", "consent.answer=not_required",
+             "--set", "consent.latency_seconds=0", "--set", "ads.fill_rate=0"},
+            2);
+        ASSERT_GT(game.WaitFor(MainScreen).first, 0) << "no main screen: " << game.Errors();
+        game.Click(CareerButtonX, CareerButtonY);
+        const auto [gangsSecond, gangs] = game.WaitFor(GangScreen);
+        ASSERT_GT(gangsSecond, 0) << "the career button opened no gangs";
+        KeepPicture(gangs, "gangs");
+        game.Click(VillageGangX, VillageGangY);
+        const auto [mapSecond, map] = game.WaitFor(MapPanel);
+        ASSERT_GT(mapSecond, 0) << "the village gang opened no map with its race panel";
+        KeepPicture(map, "map-panel");
+        game.Click(FirstRacePointX, FirstRacePointY);
+        game.At(game.Next() + game.Shots(1.0));
+        game.Click(RaceButtonX, RaceButtonY);
+
+        // The first race, won with the gas held.
+        ASSERT_GT(game.WaitFor(RaceHud).first, 0) << "the race button started no race";
+        game.Key("Up", true);
+        const auto [wonSecond, won] =
+            game.WaitFor([](const Picture& p) { return RaceEnd(p, true); });
+        game.Key("Up", false);
+        ASSERT_GT(wonSecond, 0) << "the 300 m race ended in no win";
+        KeepPicture(won, "race-end-won");
+        game.Click(ContinueX, ContinueY);
+        ASSERT_GT(game.WaitFor(Results).first, 0) << "continue showed no results";
+        game.At(game.Next() + game.Shots(2.0));  // the coins count up before the buttons take keys
+        game.Keys("Return");                     // next: back to the map, the next race current
+
+        // The second race, against the clock, lost standing still behind the rival's cursor.
+        ASSERT_GT(game.WaitFor(MapPanel).first, 0) << "next led back to no map";
+        game.At(game.Next() + game.Shots(1.0));  // a scene's first frames take no clicks
+        game.Click(RaceButtonX, RaceButtonY);
+        const auto [cursorSecond, cursor] = game.WaitFor([](const Picture& p) {
+            return (RaceHud(p) && CursorPixels(p) > 500) || RaceEnd(p, false);
+        });
+        ASSERT_GT(cursorSecond, 0) << "the second race never showed";
+        EXPECT_GT(CursorPixels(cursor), 500) << "no cursor over the rival ahead";
+        KeepPicture(cursor, "race-hud-cursor");
+        const auto [lostSecond, lost] =
+            game.WaitFor([](const Picture& p) { return RaceEnd(p, false); });
+        ASSERT_GT(lostSecond, 0) << "the timed race ended in no loss";
+        KeepPicture(lost, "race-end-lost");
+        game.Click(ContinueX, ContinueY);
+        ASSERT_GT(game.WaitFor(Results).first, 0) << "continue showed no results";
+        game.At(game.Next() + game.Shots(2.0));
+        game.Keys("Return");  // restart
+        const auto [againSecond, again] = game.WaitFor(RaceHud);
+        ASSERT_GT(againSecond, 0) << "restart raced no race again";
+        EXPECT_EQ(game.Stop(), 0) << game.Errors();
+    }
+    const auto exported =
+        testsupport::RunLanesplit("--data-dir " + data.string() + " save export -", _dir.Path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const json save = json::parse(exported.out, nullptr, false);
+    ASSERT_TRUE(save.is_object()) << exported.out;
+    EXPECT_EQ(save["Village_currentRace"]["value"], 1) << "the won race opened the next";
+    EXPECT_EQ(save["Village_1_loseRaceCount"]["value"], 1) << "the lost race counted once";
+    EXPECT_EQ(save["wins"]["value"], 1);
+    EXPECT_GE(save["coins"]["value"].get<int>(), 28000 + 1234) << "the prize was not paid";
 }
 
 // Without a display the game says so and exits with 3 (scripts/play then lets the bot ride
