@@ -1206,6 +1206,11 @@ constexpr Region RaceEndContinue{0.42, 0.88, 0.58, 0.94};
 // The results' yellow next (after a win) or restart (after a loss), right of home and garage.
 constexpr Region ResultsOnward{0.6, 0.725, 0.76, 0.775};
 
+// The daily bonus panel: its yellow title and collect button over the dimmed main screen.
+bool DailyBonusPanel(const Picture& p) {
+    return ShareNear(p, {0.4, 0.09, 0.6, 0.145}, ButtonYellow, 40.0) > 0.1 &&
+           ShareNear(p, {0.63, 0.81, 0.8, 0.87}, ButtonYellow, 50.0) > 0.4;
+}
 bool GangScreen(const Picture& p) {
     return ShareNear(p, GangsTitle, ButtonYellow, 40.0) > 0.08 &&
            ShareNear(p, VillageArt, GangArtGreen, 60.0) > 0.4 &&
@@ -1280,6 +1285,16 @@ TEST_F(WindowE2E, ACareerRaceWonThenOneLostThroughTheScreens) {
              "--set", "consent.latency_seconds=0", "--set", "ads.fill_rate=0"},
             2);
         ASSERT_GT(game.WaitFor(MainScreen).first, 0) << "no main screen: " << game.Errors();
+        // A new save's first day has its daily bonus due: its panel opens over the main screen
+        // a moment later, and the back key closes it.
+        const int bonusBy = game.Next() + game.Shots(4.0);
+        const auto [bonusSecond, bonus] = game.WaitFor([&game, bonusBy](const Picture& p) {
+            return DailyBonusPanel(p) || game.Next() > bonusBy;
+        });
+        if (bonusSecond > 0 && DailyBonusPanel(bonus)) {
+            game.Keys("Escape");
+            ASSERT_GT(game.WaitFor(MainScreen).first, 0) << "the daily bonus did not close";
+        }
         game.Click(CareerButtonX, CareerButtonY);
         const auto [gangsSecond, gangs] = game.WaitFor(GangScreen);
         ASSERT_GT(gangsSecond, 0) << "the career button opened no gangs";
