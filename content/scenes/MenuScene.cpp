@@ -23,6 +23,7 @@
 #include "content/screens/PopupScreen.h"
 #include "content/screens/RewardScreens.h"
 #include "content/screens/SettingsScreens.h"
+#include "content/screens/StoreScreens.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -189,6 +190,7 @@ void BuildMenuScene(engine::Scene& scene) {
     ui::BuildDailyBonusScreen(interface);
     ui::BuildDailyGiftScreen(interface);
     const ui::MenuScreens menu = ui::BuildMenuScreens(interface);
+    ui::BuildStoreScreen(interface, menu.menu);
     const ui::CareerScreens career = ui::BuildCareerScreens(interface);
     if (career.currencyBar != nullptr) {
         ui::BuildCurrencyBar(*career.currencyBar, *menu.menu);

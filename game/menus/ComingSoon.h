@@ -1,5 +1,4 @@
-// The menu's screens that later work brings: the online rooms, the store and the case-opening
-// game.
+// The menu's screens that later work brings: the online rooms and the case-opening game.
 // Until each lands it reports closed (and no opponent search runs), and the buttons that would open
 // it show a short "coming soon" popup instead.
 #pragma once
@@ -26,11 +25,8 @@ public:
                state == MenuState::FreerideMenu;
     }
 
-    [[nodiscard]] static bool IsStoreOpen() { return false; }
     [[nodiscard]] static bool IsMiniGameOpen() { return false; }
     [[nodiscard]] static bool IsSearchingOpponent() { return false; }
-    // The store's free "like our page" offer, with its coins; none until the store exists.
-    [[nodiscard]] static bool HasFbLikeOffer() { return false; }
 };
 
 }  // namespace game

@@ -35,6 +35,7 @@
 #include "game/menus/TrainerController.h"
 #include "game/rewards/DailyGiftController.h"
 #include "game/rewards/DailyLoginBonusController.h"
+#include "game/rewards/StoreController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
 #include "game/services/AdManager.h"
@@ -95,6 +96,7 @@ void MenuController::OnEnable() {
     Subscribe(DataController::coinsChanged, [this] { RefreshCurrency(); });
     Subscribe(DataController::levelChanged, [this] { RefreshCurrency(); });
     Subscribe(DataController::playerNameChanged, [this] { RefreshCurrency(); });
+    Subscribe(StoreController::OffersChanged, [this] { RefreshLikeIcon(); });
 }
 
 void MenuController::Start() {
@@ -275,7 +277,13 @@ void MenuController::RefreshLikeIcon() {
         return;
     }
     // The store's offer carries the coins it pays; without one the icon only asks for a like.
-    Show(likeIconCoinsGo, ComingSoon::HasFbLikeOffer());
+    StoreController* store = StoreController::Instance();
+    const FreeOffer* offer =
+        store != nullptr ? store->GetOfferWithType(FreeOfferType::Fblike) : nullptr;
+    if (offer != nullptr && likeIconCoinsLabel != nullptr) {
+        likeIconCoinsLabel->text = "N" + std::to_string(offer->coins) + "C";
+    }
+    Show(likeIconCoinsGo, offer != nullptr);
     Show(likeIconGo, true);
 }
 
@@ -393,10 +401,18 @@ void MenuController::ButtonDailyGiftClicked() {
 
 void MenuController::ButtonLikeClicked() {
     CloudServicesManager::LogButton("menu_like");
-    if (ComingSoon::HasFbLikeOffer()) {
-        return;  // the store's offer handling pays it, once the store exists
+    StoreController* store = StoreController::Instance();
+    if (store != nullptr) {
+        if (FreeOffer* offer = store->GetOfferWithType(FreeOfferType::Fblike)) {
+            store->ButtonOfferClicked(*offer);  // pays on the return from the page
+            return;
+        }
     }
     DataController::SetOfferFacebookCompleted(true);
+    if (store != nullptr) {
+        store->DisplayFacebookPage();
+        return;
+    }
     const std::string link = engine::Settings::Current().GetString(SocialPageSetting, "");
     if (!IsWebLink(link)) {
         engine::Log::Warning("menu: the social page link \"{}\" ({}) is not a web page; not opened",
@@ -404,6 +420,14 @@ void MenuController::ButtonLikeClicked() {
         return;
     }
     engine::NativeCalls::OpenUrl(link);
+}
+
+void MenuController::ButtonStoreClicked() {
+    CloudServicesManager::LogButton("menu_store");
+    PlaySound(AudioType::UI_CLICK);
+    if (StoreController* store = StoreController::Instance()) {
+        store->Display(StoreTypes::Free);
+    }
 }
 
 // [Section] Back key
@@ -418,8 +442,8 @@ void MenuController::Update() {
 bool MenuController::CloseFirstOverlay() {
     if (PopupController::IsOpen()) {
         PopupController::Hide();
-    } else if (ComingSoon::IsStoreOpen()) {
-        // The store closes itself here once it exists.
+    } else if (StoreController::IsOpen()) {
+        StoreController::Instance()->Hide(true);  // the back sound follows
     } else if (DailyGiftController::IsOpen()) {
         DailyGiftController::Instance()->Hide();
     } else if (ExitController::IsOpen()) {

@@ -88,6 +88,8 @@ public:
     void ButtonDailyLoginRewardsClicked();
     void ButtonDailyGiftClicked();
     void ButtonLikeClicked();
+    // The "+" beside the coins: the store's free offers.
+    void ButtonStoreClicked();
     // The top back button and the back key (Escape, and what the pads map onto it).
     void ButtonBackClicked();
 

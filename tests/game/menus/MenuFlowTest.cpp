@@ -16,6 +16,7 @@
 #include "content/sounds/SoundLibrary.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -49,6 +50,7 @@
 #include "game/menus/SharedMenusController.h"
 #include "game/menus/TrainerController.h"
 #include "game/rewards/DailyLoginBonusController.h"
+#include "game/rewards/StoreController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
 #include "game/services/CloudServicesManager.h"
@@ -283,7 +285,9 @@ TEST_F(MenuFlow, TheFreeTicketBadgeFollowsTheTickets) {
 TEST_F(MenuFlow, TheLikeIconHidesOnceThePageWasFollowedAndWatchAndEarnShowsItsCoins) {
     Enter();
     EXPECT_TRUE(menu->likeIconGo->ActiveInHierarchy());
-    EXPECT_FALSE(menu->likeIconCoinsGo->ActiveInHierarchy()) << "no store offer: no coins shown";
+    ASSERT_TRUE(menu->likeIconCoinsGo->ActiveInHierarchy()) << "the store's offer shows its coins";
+    EXPECT_EQ(menu->likeIconCoinsLabel->text,
+              "N" + std::to_string(CloudServicesManager::GetFbCoins()) + "C");
     EXPECT_TRUE(menu->watchAndEarnGo->ActiveInHierarchy());
     EXPECT_EQ(menu->watchAndEarnReward->text,
               std::to_string(CloudServicesManager::GetRewardedCoins()));
@@ -291,6 +295,39 @@ TEST_F(MenuFlow, TheLikeIconHidesOnceThePageWasFollowedAndWatchAndEarnShowsItsCo
     DataController::SetOfferFacebookCompleted(true);
     Enter();
     EXPECT_FALSE(menu->likeIconGo->ActiveInHierarchy());
+}
+
+TEST_F(MenuFlow, TheLikeIconPaysTheStoresOfferOnReturnAndThenGoes) {
+    ASSERT_TRUE(engine::Settings::Current().Override(
+        "links.social_page=\"https://social.example.invalid/ride\""));
+    Enter();
+    const int coins = DataController::Coins();
+    Press(menu->likeIconGo);
+    EXPECT_EQ(engine::NativeCalls::Calls(),
+              std::vector<std::string>{"url:https://social.example.invalid/ride"});
+    EXPECT_FALSE(DataController::OfferFacebookCompleted()) << "paid on the return, not before";
+    engine::Application::Pause();
+    Step(6 * 60);
+    engine::Application::Resume();
+    Step();
+    EXPECT_EQ(DataController::Coins(), coins + CloudServicesManager::GetFbCoins());
+    EXPECT_TRUE(DataController::OfferFacebookCompleted());
+    EXPECT_FALSE(menu->likeIconGo->ActiveInHierarchy());
+    EXPECT_TRUE(PopupController::IsOpen());
+}
+
+TEST_F(MenuFlow, ThePlusBesideTheCoinsOpensTheStoreAndBackClosesIt) {
+    Enter();
+    Press(FrameChild("storeButton"));
+    EXPECT_EQ(CountOf(CloudServicesManager::LoggedEvents(), ButtonEvent("menu_store")), 1);
+    ASSERT_TRUE(game::StoreController::IsOpen());
+    EXPECT_NE(game::StoreController::Instance()->GetOfferWithType(game::FreeOfferType::Rewarded),
+              nullptr);
+    const int backSounds = PlaysOf(AudioType::UI_BACK);
+    PressBackKey();
+    EXPECT_FALSE(game::StoreController::IsOpen());
+    EXPECT_FALSE(game::ExitController::IsOpen()) << "the back closed only the store";
+    EXPECT_EQ(PlaysOf(AudioType::UI_BACK) - backSounds, 1);
 }
 
 // [Back key]
@@ -546,13 +583,17 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         {"menu_bonusgame", [this] { return menu->miniGameIconGo; }, 1, true},
         {"menu_watch_and_earn", [this] { return menu->watchAndEarnGo; }, 1, false},
         {"menu_daily_login_rewards", [this] { return menu->dailyLoginRewardButton; }, 1, false},
-        {"menu_like", [this] { return menu->likeIconGo; }, 0, false},
+        {"menu_like", [this] { return menu->likeIconGo; }, 1, false},
+        {"menu_store", [this] { return FrameChild("storeButton"); }, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
         PopupController::Hide();
         game::SettingsController::Hide();
         game::ProfileEditorController::Hide();
+        if (game::StoreController::IsOpen()) {
+            game::StoreController::Instance()->Hide(true);
+        }
         // Clicks closer together than the click pool's interval sound once.
         Step(30);
         const int clicksBefore = PlaysOf(AudioType::UI_CLICK);
@@ -572,7 +613,7 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
             PressBackKey();  // a screen that opened goes back to the main screen
         }
     }
-    EXPECT_TRUE(DataController::OfferFacebookCompleted());
+    EXPECT_FALSE(DataController::OfferFacebookCompleted()) << "the store's offer pays on return";
     const auto& calls = engine::NativeCalls::Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "url:https://social.example.invalid/lanesplit"),
               calls.end());
