@@ -14,6 +14,7 @@
 #include "content/scenes/MenuScene.h"
 #include "content/scenes/RaceScenes.h"
 #include "content/scenes/StartupScenes.h"
+#include "content/screens/CareerPictures.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/services/AdService.h"
@@ -88,6 +89,7 @@ engine::Result<void> LoadGameContent(const GameContentOptions& options) {
                     .AddComponent<game::ApplicationController>();
     app.cars = std::move(cars);
     app.countries = std::move(countries).Value();
+    ui::RegisterFlagPictures(app.countries);
     // Every run carries the career catalogue: races read their rules from it, and free ride
     // pays a share of the map's last unlocked race.
     auto& racing =

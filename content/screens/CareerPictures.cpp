@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -522,6 +524,86 @@ void PaintPositions() {
     }
 }
 
+// [Section] Flags
+
+// Capital letters as strokes on a 4 x 6 grid, top row 0: enough for the two-letter country codes.
+using Polyline = std::vector<vec2>;
+const std::vector<Polyline>& LetterStrokes(char letter) {
+    static const std::array<std::vector<Polyline>, 26> letters{{
+        {{{0, 6}, {2, 0}, {4, 6}}, {{1, 3.5f}, {3, 3.5f}}},  // A
+        {{{0, 0}, {0, 6}},
+         {{0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}},
+         {{3, 3}, {4, 4}, {4, 5}, {3, 6}, {0, 6}}},                                  // B
+        {{{4, 0}, {1, 0}, {0, 1}, {0, 5}, {1, 6}, {4, 6}}},                          // C
+        {{{0, 0}, {0, 6}, {3, 6}, {4, 5}, {4, 1}, {3, 0}, {0, 0}}},                  // D
+        {{{4, 0}, {0, 0}, {0, 6}, {4, 6}}, {{0, 3}, {3, 3}}},                        // E
+        {{{4, 0}, {0, 0}, {0, 6}}, {{0, 3}, {3, 3}}},                                // F
+        {{{4, 0}, {1, 0}, {0, 1}, {0, 5}, {1, 6}, {4, 6}, {4, 3}, {2, 3}}},          // G
+        {{{0, 0}, {0, 6}}, {{4, 0}, {4, 6}}, {{0, 3}, {4, 3}}},                      // H
+        {{{1, 0}, {3, 0}}, {{2, 0}, {2, 6}}, {{1, 6}, {3, 6}}},                      // I
+        {{{4, 0}, {4, 5}, {3, 6}, {1, 6}, {0, 5}}},                                  // J
+        {{{0, 0}, {0, 6}}, {{4, 0}, {0, 3}, {4, 6}}},                                // K
+        {{{0, 0}, {0, 6}, {4, 6}}},                                                  // L
+        {{{0, 6}, {0, 0}, {2, 3}, {4, 0}, {4, 6}}},                                  // M
+        {{{0, 6}, {0, 0}, {4, 6}, {4, 0}}},                                          // N
+        {{{1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}}},  // O
+        {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}},                  // P
+        {{{1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}},
+         {{2.5f, 4.5f}, {4, 6}}},                                                            // Q
+        {{{0, 6}, {0, 0}, {3, 0}, {4, 1}, {4, 2}, {3, 3}, {0, 3}}, {{2, 3}, {4, 6}}},        // R
+        {{{4, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 3}, {3, 3}, {4, 4}, {4, 5}, {3, 6}, {0, 6}}},  // S
+        {{{0, 0}, {4, 0}}, {{2, 0}, {2, 6}}},                                                // T
+        {{{0, 0}, {0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 0}}},                                  // U
+        {{{0, 0}, {2, 6}, {4, 0}}},                                                          // V
+        {{{0, 0}, {1, 6}, {2, 3}, {3, 6}, {4, 0}}},                                          // W
+        {{{0, 0}, {4, 6}}, {{4, 0}, {0, 6}}},                                                // X
+        {{{0, 0}, {2, 3}, {4, 0}}, {{2, 3}, {2, 6}}},                                        // Y
+        {{{0, 0}, {4, 0}, {0, 6}, {4, 6}}},                                                  // Z
+    }};
+    static const std::vector<Polyline> none;
+    return letter >= 'A' && letter <= 'Z' ? letters[static_cast<std::size_t>(letter - 'A')] : none;
+}
+
+constexpr int FlagWidth = 64;
+constexpr int FlagHeight = 42;
+
+// A colour of full saturation at `hue` (0..1), darkened to `value`.
+vec3 Hue(float hue, float value) {
+    const vec3 k =
+        glm::abs(glm::fract(vec3(hue) + vec3(0.0f, 2.0f / 3.0f, 1.0f / 3.0f)) * 6.0f - vec3(3.0f)) -
+        vec3(1.0f);
+    return glm::clamp(k, 0.0f, 1.0f) * value;
+}
+
+void PaintFlag(const std::string& code, const std::string& path) {
+    // The same code always gives the same colours: a small hash of its letters, not a random draw.
+    std::uint32_t hash = 2166136261u;
+    for (const char ch : code) {
+        hash = (hash ^ static_cast<std::uint8_t>(ch)) * 16777619u;
+    }
+    const float hue = static_cast<float>(hash % 360u) / 360.0f;
+    const float band = static_cast<float>((hash >> 9) % 360u) / 360.0f;
+    Canvas canvas(FlagWidth, FlagHeight);
+    const vec2 size(FlagWidth, FlagHeight);
+    canvas.Box({0, 0}, size, vec4(Hue(hue, 0.55f), 1.0f), 4.0f);
+    // A band across the lower third in a second colour, so two codes of one hue still differ.
+    canvas.Box({0, size.y * 0.68f}, size, vec4(Hue(band, 0.8f), 1.0f), 4.0f);
+    canvas.Box({0, size.y * 0.68f}, {size.x, size.y * 0.76f}, vec4(Hue(band, 0.8f), 1.0f));
+    constexpr float Cell = 4.0f;
+    constexpr float LetterWidth = 4.0f * Cell;
+    constexpr float Gap = 6.0f;
+    const float textWidth = static_cast<float>(code.size()) * (LetterWidth + Gap) - Gap;
+    vec2 origin((size.x - textWidth) * 0.5f, 6.0f);
+    for (const char ch : code) {
+        for (const Polyline& line : LetterStrokes(ch)) {
+            for (std::size_t i = 1; i < line.size(); ++i) {
+                canvas.Stroke(origin + line[i - 1] * Cell, origin + line[i] * Cell, 3.2f, White);
+            }
+        }
+        origin.x += LetterWidth + Gap;
+    }
+    Register(path, canvas);
+}
 }  // namespace
 
 std::string MapSpritePath(game::MapType map) {
@@ -545,6 +627,14 @@ glm::vec2 RacePointPosition(int index, int count) {
 }
 
 // [Section] Registration
+
+void RegisterFlagPictures(std::span<const game::CountryData> countries) {
+    for (const game::CountryData& country : countries) {
+        if (!country.flag.empty() && !engine::Sprites::Contains(country.flag)) {
+            PaintFlag(country.code, country.flag);
+        }
+    }
+}
 
 void RegisterCareerPictures() {
     if (engine::Sprites::Contains(ButtonRedSprite)) {

@@ -5,9 +5,11 @@
 
 #include <glm/vec2.hpp>
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "game/run/CountryData.h"
 #include "game/run/Enums.h"
 
 namespace content::ui {
@@ -40,5 +42,10 @@ inline constexpr float MapPictureLength = 2600.0f;
 
 // Paints and registers every career picture (once; later calls do nothing).
 void RegisterCareerPictures();
+
+// A badge for each country under its flag name: the country's code in letters on a field whose
+// colours come from the code, so each country keeps its own look from run to run. Names already
+// registered are left as they are.
+void RegisterFlagPictures(std::span<const game::CountryData> countries);
 
 }  // namespace content::ui

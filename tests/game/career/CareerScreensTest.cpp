@@ -446,3 +446,43 @@ TEST_F(CareerScreens, FreeRideMapsOpenByLevelAndShowTheirRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each country's flag is a badge of its own: painted, not blank, and told apart from its
+// neighbours in the list (the country picker shows them side by side).
+TEST(CareerPictures, EveryCountryHasABadgeOfItsOwn) {
+    std::vector<game::CountryData> countries;
+    for (const char* code : {"AT", "AU", "DE", "FR", "QW", "ZM"}) {
+        countries.push_back({code, code, std::string("Flags/") + code});
+    }
+    countries.push_back({"No code", "", ""});  // no flag name: nothing to paint
+    content::ui::RegisterFlagPictures(countries);
+
+    std::vector<std::vector<std::uint8_t>> seen;
+    for (const game::CountryData& country : countries) {
+        if (country.flag.empty()) {
+            continue;
+        }
+        ASSERT_TRUE(engine::Sprites::Contains(country.flag)) << country.flag;
+        const auto& rgba = engine::Sprites::Get(country.flag)->texture->rgba;
+        std::size_t white = 0;
+        std::size_t opaque = 0;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+            opaque += rgba[i + 3] == 255 ? 1 : 0;
+            white += rgba[i] > 240 && rgba[i + 1] > 240 && rgba[i + 2] > 240 ? 1 : 0;
+        }
+        EXPECT_GT(opaque, rgba.size() / 4 * 9 / 10) << country.flag << ": the field is not filled";
+        EXPECT_GT(white, rgba.size() / 4 / 20) << country.flag << ": no letters on it";
+        for (const auto& other : seen) {
+            EXPECT_NE(other, rgba) << country.flag << " looks like another country's";
+        }
+        seen.push_back(rgba);
+    }
+    // Painting again keeps the pictures already there.
+    const auto before = engine::Sprites::Get("Flags/AT");
+    content::ui::RegisterFlagPictures(countries);
+    EXPECT_EQ(engine::Sprites::Get("Flags/AT"), before);
+}
+
+}  // namespace
