@@ -17,6 +17,7 @@
 #include "content/scenes/GarageSet.h"
 #include "content/scenes/Lighting.h"
 #include "content/screens/CareerScreens.h"
+#include "content/screens/CaseScreens.h"
 #include "content/screens/GarageScreens.h"
 #include "content/screens/LoadingScreen.h"
 #include "content/screens/MenuScreens.h"
@@ -189,6 +190,7 @@ void BuildMenuScene(engine::Scene& scene) {
     // The bonus first: the main screen asks it at once whether today's reward is due.
     ui::BuildDailyBonusScreen(interface);
     ui::BuildDailyGiftScreen(interface);
+    ui::BuildCaseScreen(interface);
     const ui::MenuScreens menu = ui::BuildMenuScreens(interface);
     ui::BuildStoreScreen(interface, menu.menu);
     const ui::CareerScreens career = ui::BuildCareerScreens(interface);

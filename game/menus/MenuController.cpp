@@ -35,6 +35,7 @@
 #include "game/menus/TrainerController.h"
 #include "game/rewards/DailyGiftController.h"
 #include "game/rewards/DailyLoginBonusController.h"
+#include "game/rewards/MiniGameController.h"
 #include "game/rewards/StoreController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
@@ -375,7 +376,11 @@ void MenuController::ButtonSettingsClicked() {
 void MenuController::ButtonBonusGameClicked() {
     CloudServicesManager::LogButton("menu_bonusgame");
     PlaySound(AudioType::UI_CLICK);
-    ComingSoon::Display();
+    if (MiniGameController* game = MiniGameController::Instance()) {
+        game->Display();
+    } else {
+        ComingSoon::Display();
+    }
 }
 
 void MenuController::ButtonWatchAndEarnClicked() {
@@ -452,8 +457,9 @@ bool MenuController::CloseFirstOverlay() {
         SettingsController::Hide();
     } else if (ProfileEditorController::IsOpen()) {
         ProfileEditorController::Hide();
-    } else if (ComingSoon::IsMiniGameOpen()) {
-        // The case game closes itself here once it exists.
+    } else if (MiniGameController::IsOpen()) {
+        // Taken even while a case is open, so back does not fall through to the screen below.
+        MiniGameController::Instance()->ButtonBackClicked();
     } else {
         return false;
     }
