@@ -50,6 +50,7 @@
 #include "game/menus/SharedMenusController.h"
 #include "game/menus/TrainerController.h"
 #include "game/rewards/DailyLoginBonusController.h"
+#include "game/rewards/MiniGameController.h"
 #include "game/rewards/StoreController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/SceneNames.h"
@@ -580,7 +581,7 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         {"menu_online_races", [this] { return MainChild("BtnOnlineRaces"); }, 1, true},
         {"menu_gangs", [this] { return MainChild("BtnGangs"); }, 1, false},
         {"menu_garage", [this] { return MainChild("BtnGarage"); }, 1, false},
-        {"menu_bonusgame", [this] { return menu->miniGameIconGo; }, 1, true},
+        {"menu_bonusgame", [this] { return menu->miniGameIconGo; }, 1, false},
         {"menu_watch_and_earn", [this] { return menu->watchAndEarnGo; }, 1, false},
         {"menu_daily_login_rewards", [this] { return menu->dailyLoginRewardButton; }, 1, false},
         {"menu_like", [this] { return menu->likeIconGo; }, 1, false},
@@ -608,6 +609,12 @@ TEST_F(MenuFlow, EveryButtonSendsItsEventAndSound) {
         if (c.event == std::string_view("menu_daily_login_rewards")) {
             EXPECT_TRUE(game::DailyLoginBonusController::isOpen());
             game::DailyLoginBonusController::hide();
+        }
+        if (c.event == std::string_view("menu_bonusgame")) {
+            EXPECT_TRUE(game::MiniGameController::IsOpen());
+            PressBackKey();  // back closes the case game first
+            EXPECT_FALSE(game::MiniGameController::IsOpen());
+            EXPECT_EQ(MenuController::MenuState, MenuState::Playnowscreen);
         }
         if (MenuController::MenuState != MenuState::Playnowscreen) {
             PressBackKey();  // a screen that opened goes back to the main screen
