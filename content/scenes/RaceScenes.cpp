@@ -25,6 +25,7 @@
 #include "content/screens/RaceHudScreens.h"
 #include "content/screens/RaceScreens.h"
 #include "content/screens/SettingsScreens.h"
+#include "content/screens/StoreScreens.h"
 #include "content/sounds/SoundScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -48,6 +49,7 @@
 #include "game/menus/LoadingController.h"
 #include "game/menus/PopupController.h"
 #include "game/online/MultiplayerUIController.h"
+#include "game/rewards/StoreController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/run/LevelController.h"
@@ -282,6 +284,12 @@ void BuildRaceScene(engine::Scene& scene, game::MapType map, game::TimeOfDay tim
         };
     }
     ui::BuildSettingsScreen(hud);
+    // The second chance opens it when the tickets fall short; back closes it over the ride.
+    game::StoreController& store = ui::BuildStoreScreen(hud);
+    if (store.container != nullptr) {
+        auto& layer = *store.container->GetComponent<engine::FocusLayer>();
+        layer.back = [&store] { store.Hide(); };
+    }
     // Covers the scene from its first frame until the run controller hides it, the bike ready.
     ui::BuildLoadingScreen(hud).Show(
         game::ApplicationController::CurrentGameType != game::GameType::FreeRide,

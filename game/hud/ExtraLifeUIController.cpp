@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/data/DataController.h"
+#include "game/rewards/StoreController.h"
 #include "game/run/GameController.h"
 
 namespace game {
@@ -75,8 +76,12 @@ void ExtraLifeUIController::Update() {
 void ExtraLifeUIController::ButtonContinueWithTicketClicked() {
     const int price = _isRace ? RaceSkipTickets : RideOnTickets;
     if (DataController::Tickets() < price) {
-        // The store would open over the dialog, with the game frozen meanwhile.
+        // The store opens over the dialog with the game frozen; its close lets the clock, and
+        // with it the dialog's offer, run on.
         engine::Time::SetTimeScale(0.0f);
+        if (StoreController* store = StoreController::Instance()) {
+            store->Display(StoreTypes::Free);
+        }
         return;
     }
     HideDialog();

@@ -24,6 +24,7 @@
 #include "game/hud/PauseController.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/PopupController.h"
+#include "game/rewards/StoreController.h"
 #include "game/run/ApplicationController.h"
 #include "game/run/GameController.h"
 #include "game/run/RideTelemetry.h"
@@ -361,6 +362,39 @@ TEST(RunSecondChance, SkippingARaceWithTicketsCostsFiveAndShowsASkippedRaceEnd) 
     EXPECT_TRUE(ride.Game().racingUIController->IsRaceEndOpen());
     EXPECT_TRUE(game::RacingUIController::IsWin) << "a skipped race counts as won";
     EXPECT_FALSE(game::RacingUIController::IsBonusWin) << "without its bonus";
+}
+
+TEST(RunSecondChance, TooFewTicketsOpenTheStoreOverTheDialogWhichGoesOnWhenItCloses) {
+    RideFixture ride(Ride(GameType::FreeRide));
+    ride.StepUntilInGame();
+    game::DataController::AddTickets(-game::DataController::Tickets());
+    ride.Game().PlayerMadeCrash(game::CollisionType::Front);
+    ASSERT_TRUE(Dialog(ride).IsOpen());
+    ride.StepSeconds(1.0f);
+    const float offerLeft = Dialog(ride).TimerLeft();
+
+    Dialog(ride).ButtonContinueWithTicketClicked();
+    ASSERT_TRUE(game::StoreController::IsOpen());
+    EXPECT_TRUE(Dialog(ride).IsOpen()) << "the dialog waits beneath the store";
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    ride.StepSeconds(10.0f);
+    EXPECT_TRUE(Dialog(ride).IsOpen()) << "the offer's time stands while the store is open";
+    EXPECT_FLOAT_EQ(Dialog(ride).TimerLeft(), offerLeft);
+    EXPECT_EQ(GameController::Status, GameStatus::InGame);
+
+    game::StoreController::Instance()->Hide();
+    EXPECT_FALSE(game::StoreController::IsOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    ride.StepSeconds(1.0f);
+    ASSERT_TRUE(Dialog(ride).IsOpen());
+    EXPECT_LT(Dialog(ride).TimerLeft(), offerLeft) << "the offer runs on";
+    // With a ticket now to hand, the same button rides on.
+    game::DataController::AddTickets(1);
+    Dialog(ride).ButtonContinueWithTicketClicked();
+    EXPECT_FALSE(Dialog(ride).IsOpen());
+    EXPECT_FALSE(game::StoreController::IsOpen());
+    EXPECT_EQ(game::DataController::Tickets(), 0);
+    EXPECT_EQ(ride.Bike()->carStatus, game::CarStatus::Blinking);
 }
 
 // [Section] Final values
