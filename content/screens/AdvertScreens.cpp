@@ -17,8 +17,8 @@ namespace {
 
 using engine::GameObject;
 using glm::vec2;
+using ui::Center;
 
-constexpr vec2 Center{0.5f, 0.5f};
 constexpr glm::vec4 AdvertBlue{0.05f, 0.16f, 0.3f, 1.0f};
 constexpr glm::vec4 BannerColor{0.95f, 0.95f, 0.92f, 1.0f};
 // Above the popups' focus (game::PopupController::FocusPriority, 100).

@@ -26,7 +26,6 @@ using engine::GameObject;
 using game::MiniGamePieceData;
 using game::MiniGamePieceType;
 
-constexpr glm::vec2 Center{0.5f, 0.5f};
 // A piece and the gap after it: the strip's tick sounds once per piece.
 constexpr float PieceWidth = 226.0f;
 // The strip stops up to 94 units before and 120 past a piece's centre: the strip sits this

@@ -35,11 +35,6 @@ using engine::TextAnchor;
 using glm::vec2;
 using glm::vec4;
 
-constexpr vec2 Center{0.5f, 0.5f};
-constexpr vec2 TopLeft{0.0f, 1.0f};
-constexpr vec2 TopRight{1.0f, 1.0f};
-constexpr vec2 BottomLeft{0.0f, 0.0f};
-constexpr vec2 BottomRight{1.0f, 0.0f};
 constexpr vec4 Caption{0.75f, 0.78f, 0.84f, 1.0f};
 constexpr vec4 Track{1.0f, 1.0f, 1.0f, 0.12f};
 constexpr vec4 ItemBack{0.2f, 0.22f, 0.26f, 1.0f};

@@ -27,11 +27,6 @@ using engine::TextAnchor;
 using glm::vec2;
 using glm::vec4;
 
-constexpr vec2 Center{0.5f, 0.5f};
-constexpr vec2 TopLeft{0.0f, 1.0f};
-constexpr vec2 TopRight{1.0f, 1.0f};
-constexpr vec2 BottomRight{1.0f, 0.0f};
-constexpr vec2 BottomCenter{0.5f, 0.0f};
 constexpr vec4 Caption{0.75f, 0.78f, 0.84f, 1.0f};
 constexpr vec4 CoinYellow{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr vec4 TicketGreen{0.224f, 0.706f, 0.29f, 1.0f};

@@ -30,13 +30,13 @@ using engine::GameObject;
 using engine::TextAnchor;
 using glm::vec2;
 using glm::vec4;
+using ui::BottomCenter;
+using ui::Center;
+using ui::LeftMiddle;
+using ui::TopCenter;
+using ui::TopLeft;
+using ui::TopRight;
 
-constexpr vec2 Center{0.5f, 0.5f};
-constexpr vec2 TopLeft{0.0f, 1.0f};
-constexpr vec2 TopCenter{0.5f, 1.0f};
-constexpr vec2 TopRight{1.0f, 1.0f};
-constexpr vec2 BottomCenter{0.5f, 0.0f};
-constexpr vec2 LeftMiddle{0.0f, 0.5f};
 constexpr vec4 Caption{0.75f, 0.78f, 0.84f, 1.0f};
 constexpr int MinimumRacers = 6;
 // The race end's cards, side by side: at most this wide, with this gap.

@@ -31,9 +31,6 @@ namespace {
 
 using engine::GameObject;
 
-constexpr glm::vec2 TopLeft{0.0f, 1.0f};
-constexpr glm::vec2 Center{0.5f, 0.5f};
-
 engine::ParticleSystem& Bursts(GameObject& parent, const char* name, glm::vec4 color) {
     auto& object = GameObject::Create(name, parent);
     auto& particles = object.AddComponent<engine::ParticleSystem>();

@@ -31,11 +31,6 @@ using engine::GameObject;
 using engine::TextAnchor;
 using glm::vec2;
 
-constexpr vec2 Center{0.5f, 0.5f};
-constexpr vec2 TopCenter{0.5f, 1.0f};
-constexpr vec2 BottomCenter{0.5f, 0.0f};
-constexpr vec2 TopLeft{0.0f, 1.0f};
-constexpr vec2 TopRight{1.0f, 1.0f};
 constexpr glm::vec4 Backdrop{0.0f, 0.0f, 0.0f, 0.62f};
 constexpr glm::vec4 Caption{0.75f, 0.78f, 0.84f, 1.0f};
 constexpr glm::vec4 Field{0.2f, 0.22f, 0.26f, 1.0f};

@@ -22,7 +22,6 @@ namespace {
 
 using engine::GameObject;
 
-constexpr glm::vec2 Center{0.5f, 0.5f};
 constexpr glm::vec2 CardSize{360.0f, 380.0f};
 constexpr float CardGap = 40.0f;
 

@@ -29,6 +29,16 @@ inline constexpr std::string_view GlassSprite = "UI/BrokenGlass";
 inline constexpr std::string_view WhiteSprite = "UI/White";
 inline constexpr std::string_view FocusRingSprite = "UI/FocusRing";  // rounded outline, sliced
 
+// Anchor and pivot points of a rectangle by name: x from the left, y from the bottom.
+inline constexpr glm::vec2 Center{0.5f, 0.5f};
+inline constexpr glm::vec2 TopLeft{0.0f, 1.0f};
+inline constexpr glm::vec2 TopCenter{0.5f, 1.0f};
+inline constexpr glm::vec2 TopRight{1.0f, 1.0f};
+inline constexpr glm::vec2 BottomLeft{0.0f, 0.0f};
+inline constexpr glm::vec2 BottomCenter{0.5f, 0.0f};
+inline constexpr glm::vec2 BottomRight{1.0f, 0.0f};
+inline constexpr glm::vec2 LeftMiddle{0.0f, 0.5f};
+
 // The palette.
 inline constexpr glm::vec4 Yellow{1.0f, 0.76f, 0.05f, 1.0f};
 inline constexpr glm::vec4 Gray{0.42f, 0.45f, 0.5f, 1.0f};
