@@ -353,7 +353,7 @@ void AddBikeTracks(std::vector<UiAnimationTrack>& tracks, const std::string& bik
     const auto spin = [&riderZ](float t) {
         return glm::degrees((riderZ(t) - riderZ(0.0f)) / WheelRadius);
     };
-    for (const char* wheel : {"/pivotOrbit/tire_front", "/pivotOrbit/tire_rear"}) {
+    for (const char* wheel : {"/pivotOrbit/body/tire_front", "/pivotOrbit/body/tire_rear"}) {
         tracks.push_back(
             Keys(bike + wheel, UiAnimatedProperty::LocalEulerX, Sampled(duration, spin, 0.05f)));
     }

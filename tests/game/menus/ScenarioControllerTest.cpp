@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Process.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -74,6 +75,7 @@ protected:
 };
 
 TEST_F(StoryTest, PlaysFromTheFadeInToTheMenu) {
+    engine::LogCapture log;
     ScenarioController& story = LoadStory();
     Step();
     EXPECT_FALSE(game::DataController::ShouldDisplayScenarioVideo());
@@ -103,6 +105,9 @@ TEST_F(StoryTest, PlaysFromTheFadeInToTheMenu) {
     ASSERT_TRUE(menuAt.has_value());
     // 9 s of the opening, 0.2 s to the closing shot and its 4.15 s: about 13 s in all.
     EXPECT_NEAR(static_cast<double>(*menuAt) / 60.0, 13.35, 0.05);
+    // Every clip finds each part it moves: a bike rebuilt with its wheels elsewhere once left
+    // them standing still through the whole story.
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "finds no"), 0U);
 }
 
 TEST_F(StoryTest, EndsInBlackWithTheLoadingLineAndNoSkip) {
